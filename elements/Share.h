@@ -1,0 +1,188 @@
+#pragma once
+
+// The element runtime: the value record that travels along links, the link
+// record, the event call and data pull routines, the read rules and the
+// conversions every element kind uses.
+//
+// Texts inside the element graph are byte strings (Windows-1251 for the
+// program's own texts). They may hold zero bytes; nothing here treats them as
+// C strings.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Stream.h"
+
+using platform::TStream;
+
+struct TData;
+
+// An input point or a data output of an element, bound to its target: the
+// input point takes the record by reference, a data output writes its value
+// into it. The index only numbers the point on its element.
+using TMethod = void (*)(void* target, TData& data, uint16_t index);
+
+struct TLink {
+  TMethod Method = nullptr;
+  void* Target = nullptr;
+  uint16_t Index = 0;
+
+  bool linked() const { return Method != nullptr; }
+};
+
+// Builds the link to an input point or data output of an element:
+//   replacer.out.Result = linkTo<&THIEdit::SetText>(mobIdEdit);
+template <auto Point, class T>
+TLink linkTo(T& target, uint16_t index = 0) {
+  TLink link;
+  link.Method = [](void* self, TData& data, uint16_t i) { (static_cast<T*>(self)->*Point)(data, i); };
+  link.Target = &target;
+  link.Index = index;
+  return link;
+}
+
+// The kinds of value, by tag. This system creates only NULL, Integer, String,
+// Real, Stream, Array and Break values.
+enum TDataKind : uint8_t {
+  data_null = 0,
+  data_int = 1,
+  data_str = 2,
+  data_data = 3,
+  data_combo = 4,
+  data_strlist = 5,
+  data_icon = 6,
+  data_real = 7,
+  data_color = 8,
+  data_script = 9,
+  data_stream = 10,
+  data_bitmap = 11,
+  data_wave = 12,
+  data_array = 13,
+  data_comboex = 14,
+  data_font = 15,
+  data_matrix = 16,
+  data_jpeg = 17,
+  data_menu = 18,
+  data_code = 19,
+  data_object = 20,
+  data_type = 21,
+  data_break = 22,
+};
+inline constexpr int dataKindCount = 23;
+inline constexpr uint8_t deferredMark = 128;
+
+// The name the runtime keeps for a kind ("NULL", "Integer", ...); "" past the last.
+std::string_view dataKindName(uint8_t tag);
+
+struct TArrayAccess;
+
+// The value record. Only the field named by Tag is meaningful. A Stream or
+// Array value keeps its pointer in a field of its own; IntValue is then 0.
+struct TData {
+  uint8_t Tag = data_null;
+  int32_t IntValue = 0;
+  std::string StrValue;
+  double RealValue = 0.0;
+  TLink FollowOn;                     // the deferred output; meaningful while bit 7 of Tag is set
+  std::shared_ptr<const TData> Next;  // the next value of a multi-value chain
+  TStream* StreamValue = nullptr;     // not owned: the element that fires it frees it
+  TArrayAccess* ArrayValue = nullptr; // owned by the offering element
+
+  uint8_t kind() const { return Tag & ~deferredMark; }
+  bool isNull() const { return kind() == data_null; }
+};
+
+TData dtNull();
+TData dtInteger(int32_t value);
+TData dtString(std::string value);
+TData dtReal(double value);
+TData dtStream(TStream* stream);
+TData dtArray(TArrayAccess* array);
+TData dtBreak();
+
+// What an element offers through an Array value. A missing Set or Add does
+// nothing; Get answers whether the index held an item.
+struct TArrayAccess {
+  std::function<void(TData& index, TData& item)> Set;
+  std::function<bool(TData& index, TData& item)> Get;
+  std::function<int32_t()> Count;
+  std::function<void(TData& item)> Add;
+};
+
+struct TFontRec {
+  std::string Name;
+  uint8_t Size = 8;  // points
+  uint8_t Style = 0; // bold 1, italic 2, underline 4, strike-out 8
+  uint32_t Color = 0;
+  uint8_t Charset = 1;
+};
+
+// Character height in pixels for a size in points (negative, as the window
+// system takes a character height): 8 points at 96 dpi give -11.
+int fontHeight(int points, int dpi);
+
+// ---- Event call and data pull ----------------------------------------------
+
+// Fires the output behind link with the record, then every deferred output
+// that the called input points leave in it, as one loop.
+void callEvent(const TLink& link, TData& data);
+// Lets the data output behind link write its value into data; an unlinked
+// link, or the inert routine, leaves data as it was.
+void pullData(const TLink& link, TData& data);
+
+// The two routine slots: inert until the main window starts, live while it
+// runs, inert again once it has closed.
+void goLive();
+void goInert();
+bool isLive();
+
+// Ends an input point by leaving its output to the event call: writes the
+// value into the record, names the output to follow and sets the mark.
+void defer(TData& data, const TLink& output);
+void deferValue(TData& data, const TLink& output, TData value);
+
+// Firing an output with a fresh record.
+void fireNull(const TLink& output);
+void fireInteger(const TLink& output, int32_t value);
+void fireReal(const TLink& output, double value);
+void fireString(const TLink& output, std::string value);
+void fireStream(const TLink& output, TStream* stream);
+void fireCopy(const TLink& output, const TData& value);
+
+// ---- Start handlers -------------------------------------------------------
+
+using TStartRoutine = void (*)(void* element);
+void addStartHandler(TStartRoutine routine, void* element);
+// Runs the registered handlers in order of registration and empties the list.
+void runStartHandlers();
+
+// ---- Read rules -----------------------------------------------------------
+
+// The incoming value gives way to the next one of its chain, or becomes NULL.
+void consume(TData& incoming);
+
+std::string readString(TData& incoming, const TLink& input, const std::string& fallback = {});
+int32_t readInteger(TData& incoming, const TLink& input, int32_t fallback = 0);
+double readReal(TData& incoming, const TLink& input, double fallback = 0.0);
+TData readValue(TData& incoming, const TLink& input, const TData* fallback = nullptr);
+TStream* readStream(TData& incoming, const TLink& input, TStream* fallback = nullptr);
+TArrayAccess* readArray(const TLink& input);
+int32_t readLinkInteger(const TLink& input);
+
+// ---- Conversions ----------------------------------------------------------
+
+std::string toText(const TData& value);
+int32_t toInteger(const TData& value);
+double toReal(const TData& value);
+// List positions: -1 for an empty text, a text giving 0 that does not begin
+// with "0", and any kind but Integer, String and Real.
+int32_t toIndex(const TData& value);
+
+int32_t textToInteger(std::string_view text);
+double textToReal(std::string_view text);
+std::string realToText(double value);
+// Nearest integer, ties to even, wrapping at 32 bits; NaN gives 0.
+int32_t roundToInteger(double value);

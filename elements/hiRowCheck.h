@@ -1,0 +1,36 @@
+#pragma once
+
+// The row check: the gate between the tuple formatter and the result list.
+// The tuple is built from cells of a remote page, so the page could otherwise
+// smuggle arbitrary SQL into the list. Only a tuple of the one shape the list
+// is meant to hold goes on: "(" five comma-separated numbers "),", where each
+// number, blanks around it aside, is decimal digits with at most one "."
+// between digits. Everything else is held back and counted.
+
+#include <cstdint>
+#include <string_view>
+
+#include "elements/Share.h"
+
+// Whether row is "(" + five numbers + ")," as described above.
+bool isWellFormedTuple(std::string_view row);
+
+class THIRowCheck {
+ public:
+  struct Outputs {
+    TLink Passed;   // deferred: the row, unchanged
+    TLink Refused;  // deferred: the row that was held back, unchanged
+  } out;
+
+  // Input: checks the incoming row and leaves it to Passed or to Refused. Both
+  // outputs are deferred, so a passing row travels on in the very record the
+  // formatter filled, as one step of the event call's loop.
+  void Check(TData& data, uint16_t index);
+
+  // Data output: the number of rows held back so far, as an Integer.
+  void Rejected(TData& data, uint16_t index);
+  int32_t rejectedCount() const { return rejected_; }
+
+ private:
+  int32_t rejected_ = 0;
+};

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "elements/Share.h"
+#include "elements/hiRowCheck.h"
+
+namespace {
+
+struct TupleCase {
+  const char* row;
+  bool wellFormed;
+};
+
+class TupleShape : public testing::TestWithParam<TupleCase> {};
+
+TEST_P(TupleShape, AcceptsOnlyFiveNumbersInParentheses) {
+  EXPECT_EQ(isWellFormedTuple(GetParam().row), GetParam().wellFormed) << GetParam().row;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TupleShape,
+                         testing::Values(
+                             // What the chain builds from well-formed rows.
+                             TupleCase{"(253653, 512, 1,  3, 0.5),", true},
+                             TupleCase{"(253653, 77, 2,  2, 0.001),", true}, TupleCase{"(1,2,3,4,5),", true},
+                             TupleCase{"(  1 , 2 , 3 , 4 , 10.25  ),", true},
+                             // The shape itself.
+                             TupleCase{"", false}, TupleCase{"(", false}, TupleCase{"),", false},
+                             TupleCase{"(),", false}, TupleCase{"1, 2, 3, 4, 5),", false},
+                             TupleCase{"(1, 2, 3, 4, 5)", false}, TupleCase{"(1, 2, 3, 4, 5), ", false},
+                             TupleCase{" (1, 2, 3, 4, 5),", false},
+                             // How many values.
+                             TupleCase{"(1, 2, 3, 4),", false}, TupleCase{"(1, 2, 3, 4, 5, 6),", false},
+                             TupleCase{"(1, 2, 3, 4, 5,),", false}, TupleCase{"(1, 2, , 4, 5),", false},
+                             // What a value may be.
+                             TupleCase{"(1, 2, 3, 4, -),", false}, TupleCase{"(1, 2, 3, 4, -1),", false},
+                             TupleCase{"(1, 2, 3, 4, .5),", false}, TupleCase{"(1, 2, 3, 4, 5.),", false},
+                             TupleCase{"(1, 2, 3, 4, 1.2.3),", false}, TupleCase{"(1, 2, 3, 4, 1e5),", false},
+                             TupleCase{"(1, 2, 3, 4, 0x10),", false}, TupleCase{"(1, 2, 3, 4\t, 5),", false},
+                             TupleCase{"(1, 2, 3, 4, 5)),", false},
+                             // Remote text trying to change the statement.
+                             TupleCase{"(253653, 1), (9, 9, 9, 9, 1,  3, 0.5),", false},
+                             TupleCase{"(253653, 1); DROP TABLE droplist; --, 1,  3, 0.5),", false},
+                             TupleCase{"(253653, 512, 1,  3, 0.5); DELETE FROM droplist; (1, 2, 3, 4, 5),", false}));
+
+// Records what reached the two outputs, and where the chain was when it did.
+struct Probe {
+  std::vector<std::string> passed;
+  std::vector<std::string> refused;
+  void Pass(TData& data, uint16_t) { passed.push_back(toText(data)); }
+  void Refuse(TData& data, uint16_t) { refused.push_back(toText(data)); }
+};
+
+class RowCheckElement : public testing::Test {
+ protected:
+  void SetUp() override {
+    goLive();
+    check.out.Passed = linkTo<&Probe::Pass>(probe);
+    check.out.Refused = linkTo<&Probe::Refuse>(probe);
+    input = linkTo<&THIRowCheck::Check>(check);
+  }
+  void TearDown() override { goInert(); }
+
+  THIRowCheck check;
+  Probe probe;
+  TLink input;
+};
+
+TEST_F(RowCheckElement, PassesGoodRowsUnchangedAndCountsTheOthers) {
+  fireString(input, "(253653, 512, 1,  3, 0.5),");
+  fireString(input, "(253653, 512, 5, 0.5),");
+  fireNull(input);
+  fireInteger(input, 5);
+  fireString(input, "(253653, 77, 2,  2, 0.001),");
+
+  EXPECT_EQ(probe.passed, (std::vector<std::string>{"(253653, 512, 1,  3, 0.5),", "(253653, 77, 2,  2, 0.001),"}));
+  EXPECT_EQ(probe.refused, (std::vector<std::string>{"(253653, 512, 5, 0.5),", "", "5"}));
+  EXPECT_EQ(check.rejectedCount(), 3);
+  TData count;
+  check.Rejected(count, 0);
+  EXPECT_EQ(count.kind(), data_int);
+  EXPECT_EQ(count.IntValue, 3);
+}
+
+TEST_F(RowCheckElement, LeavesItsOutputsDeferredInTheSameRecord) {
+  TData row = dtString("(1, 2, 3, 4, 5),");
+  check.Check(row, 0);
+  EXPECT_TRUE(row.Tag & deferredMark);
+  EXPECT_EQ(row.StrValue, "(1, 2, 3, 4, 5),");
+  EXPECT_EQ(row.FollowOn.Target, &probe);
+  EXPECT_TRUE(probe.passed.empty()) << "a deferred output fires only after the input has returned";
+
+  TData bad = dtString("(1, 2),");
+  check.Check(bad, 0);
+  EXPECT_TRUE(bad.Tag & deferredMark);
+  EXPECT_EQ(bad.FollowOn.Method, check.out.Refused.Method);
+}
+
+TEST_F(RowCheckElement, UnlinkedOutputsDropTheRowQuietly) {
+  THIRowCheck bare;
+  fireString(linkTo<&THIRowCheck::Check>(bare), "(1, 2, 3, 4, 5),");
+  fireString(linkTo<&THIRowCheck::Check>(bare), "junk");
+  EXPECT_EQ(bare.rejectedCount(), 1);
+}
+
+}  // namespace

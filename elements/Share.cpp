@@ -8,9 +8,8 @@
 namespace {
 
 constexpr std::array<std::string_view, dataKindCount> kindNames = {
-    "NULL",  "Integer", "String", "Data",  "Combo",   "StrList", "Icon",   "Real",
-    "Color", "Script",  "Stream", "Bitmap", "Wave",   "Array",   "ComboEx", "Font",
-    "Matrix", "Jpeg",   "Menu",   "Code",   "Object", "Type",    "Break"};
+    "NULL", "Integer", "String",  "Data", "Combo",  "StrList", "Icon", "Real", "Color",  "Script", "Stream", "Bitmap",
+    "Wave", "Array",   "ComboEx", "Font", "Matrix", "Jpeg",    "Menu", "Code", "Object", "Type",   "Break"};
 
 void inertEvent(const TLink&, TData&) {}
 void inertPull(const TLink&, TData&) {}
@@ -51,9 +50,7 @@ bool pullUnlessBreak(const TLink& input, TData& pulled) {
 
 }  // namespace
 
-std::string_view dataKindName(uint8_t tag) {
-  return tag < kindNames.size() ? kindNames[tag] : std::string_view{};
-}
+std::string_view dataKindName(uint8_t tag) { return tag < kindNames.size() ? kindNames[tag] : std::string_view{}; }
 
 TData dtNull() { return TData{}; }
 
@@ -143,6 +140,10 @@ void fireStream(const TLink& output, TStream* stream) { fireCopy(output, dtStrea
 
 void addStartHandler(TStartRoutine routine, void* element) { startHandlers.push_back({routine, element}); }
 
+void removeStartHandlers(void* element) {
+  std::erase_if(startHandlers, [element](const StartHandler& h) { return h.element == element; });
+}
+
 void runStartHandlers() {
   std::vector<StartHandler> handlers;
   handlers.swap(startHandlers);
@@ -230,41 +231,55 @@ int32_t readLinkInteger(const TLink& input) {
 
 std::string toText(const TData& value) {
   switch (value.kind()) {
-    case data_int: return std::to_string(value.IntValue);
-    case data_str: return value.StrValue;
-    case data_real: return realToText(value.RealValue);
-    default: return {};
+    case data_int:
+      return std::to_string(value.IntValue);
+    case data_str:
+      return value.StrValue;
+    case data_real:
+      return realToText(value.RealValue);
+    default:
+      return {};
   }
 }
 
 int32_t toInteger(const TData& value) {
   switch (value.kind()) {
-    case data_int: return value.IntValue;
-    case data_str: return textToInteger(value.StrValue);
-    case data_real: return roundToInteger(value.RealValue);
-    default: return 0;
+    case data_int:
+      return value.IntValue;
+    case data_str:
+      return textToInteger(value.StrValue);
+    case data_real:
+      return roundToInteger(value.RealValue);
+    default:
+      return 0;
   }
 }
 
 double toReal(const TData& value) {
   switch (value.kind()) {
-    case data_int: return value.IntValue;
-    case data_str: return textToReal(value.StrValue);
-    default: return 0.0;
+    case data_int:
+      return value.IntValue;
+    case data_str:
+      return textToReal(value.StrValue);
+    default:
+      return 0.0;
   }
 }
 
 int32_t toIndex(const TData& value) {
   switch (value.kind()) {
-    case data_int: return value.IntValue;
-    case data_real: return roundToInteger(value.RealValue);
+    case data_int:
+      return value.IntValue;
+    case data_real:
+      return roundToInteger(value.RealValue);
     case data_str: {
       const std::string& text = value.StrValue;
       int32_t index = textToInteger(text);
       if (text.empty() || (index == 0 && text[0] != '0')) return -1;
       return index;
     }
-    default: return -1;
+    default:
+      return -1;
   }
 }
 
@@ -273,7 +288,8 @@ int32_t textToInteger(std::string_view text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   uint32_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10u + static_cast<uint32_t>(text[i] - '0');
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = value * 10u + static_cast<uint32_t>(text[i] - '0');
   if (negative) value = 0u - value;
   return static_cast<int32_t>(value);
 }
@@ -322,7 +338,8 @@ std::string realToText(double value) {
   digits += scientific[0];
   digits.append(scientific.substr(2, e - 2));
   int exponent = 0;
-  std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+'), scientific.data() + scientific.size(), exponent);
+  std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+'), scientific.data() + scientific.size(),
+                  exponent);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   std::string text = value < 0 ? "-" : "";

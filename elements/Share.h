@@ -86,10 +86,10 @@ struct TData {
   int32_t IntValue = 0;
   std::string StrValue;
   double RealValue = 0.0;
-  TLink FollowOn;                     // the deferred output; meaningful while bit 7 of Tag is set
-  std::shared_ptr<const TData> Next;  // the next value of a multi-value chain
-  TStream* StreamValue = nullptr;     // not owned: the element that fires it frees it
-  TArrayAccess* ArrayValue = nullptr; // owned by the offering element
+  TLink FollowOn;                      // the deferred output; meaningful while bit 7 of Tag is set
+  std::shared_ptr<const TData> Next;   // the next value of a multi-value chain
+  TStream* StreamValue = nullptr;      // not owned: the element that fires it frees it
+  TArrayAccess* ArrayValue = nullptr;  // owned by the offering element
 
   uint8_t kind() const { return Tag & ~deferredMark; }
   bool isNull() const { return kind() == data_null; }
@@ -114,8 +114,8 @@ struct TArrayAccess {
 
 struct TFontRec {
   std::string Name;
-  uint8_t Size = 8;  // points
-  uint8_t Style = 0; // bold 1, italic 2, underline 4, strike-out 8
+  uint8_t Size = 8;   // points
+  uint8_t Style = 0;  // bold 1, italic 2, underline 4, strike-out 8
   uint32_t Color = 0;
   uint8_t Charset = 1;
 };
@@ -156,6 +156,9 @@ void fireCopy(const TLink& output, const TData& value);
 
 using TStartRoutine = void (*)(void* element);
 void addStartHandler(TStartRoutine routine, void* element);
+// Drops every handler registered for element, so that an element freed before
+// the start leaves nothing behind that would call into freed memory.
+void removeStartHandlers(void* element);
 // Runs the registered handlers in order of registration and empties the list.
 void runStartHandlers();
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "elements/Share.h"
+
+// Hands on a value of its own in place of the incoming one.
+class THIDoData {
+ public:
+  TData Data;
+  struct {
+    TLink Data;
+  } dataIn;
+  struct {
+    TLink Emitted;
+  } out;
+
+  // Drops the incoming value, reads Data by the value rule (the Data property
+  // as default) and fires Emitted (deferred) with it.
+  void Emit(TData& data, uint16_t index);
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+// The message queue of the headless layer's user-interface thread: routines
+// handed over by other threads (synchronise, post) and the quit request.
+// Every member is safe to call from any thread; only the user-interface
+// thread runs the routines.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace platform {
+
+class CallQueue {
+ public:
+  using Moment = std::chrono::steady_clock::time_point;
+
+  // Queues routine and waits until the user-interface thread has run it
+  // (true), or until the queue closes first (false: routine never runs).
+  bool callAndWait(const std::function<void()>& routine);
+  // Queues routine without waiting; false (dropped) once the queue is closed.
+  bool post(std::function<void()> routine);
+
+  // Runs the routines queued now, oldest first (not those they queue in
+  // turn); answers how many ran.
+  size_t runQueued();
+  // Waits until a routine is queued (or quit is asked for, if wakeOnQuit),
+  // or until the given moment; with none, without limit.
+  void waitForCall(std::optional<Moment> until, bool wakeOnQuit);
+
+  void requestQuit();
+  bool quitRequested() const;
+  // Refuses every routine from now on and answers every waiting caller false.
+  void close();
+  bool closed() const;
+  // Callers of callAndWait whose routine has not run yet.
+  size_t waitingCallers() const;
+
+ private:
+  struct Call;
+  bool runOne();
+
+  mutable std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<std::shared_ptr<Call>> queue_;
+  bool quit_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace platform

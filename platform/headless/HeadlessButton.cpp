@@ -1,0 +1,12 @@
+#include "platform/headless/HeadlessButton.h"
+
+namespace platform {
+
+void HeadlessButton::simulateClick() {
+  if (!enabled_) return;
+  // A copy: the handler may replace itself.
+  auto handler = clickedHandler_;
+  if (handler) handler();
+}
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/headless/HeadlessControl.h"
+
+namespace platform {
+
+class HeadlessListBox final : public HeadlessControl<ListBox> {
+ public:
+  using HeadlessControl::HeadlessControl;
+
+  // New lines clear the selection.
+  void setLines(const std::vector<Bytes>& lines) override;
+  void addLine(const Bytes& line) override { lines_.push_back(line); }
+  std::vector<Bytes> lines() const override { return lines_; }
+  int count() const override { return static_cast<int>(lines_.size()); }
+  int selectedIndex() const override { return selected_; }
+  // Acts as the user clicking line index; an index outside the lines clears
+  // the selection.
+  void simulateSelect(int index);
+
+ private:
+  std::vector<Bytes> lines_;
+  int selected_ = -1;
+};
+
+}  // namespace platform

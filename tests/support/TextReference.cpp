@@ -1,5 +1,7 @@
 #include "tests/support/TextReference.h"
 
+#include <cstdio>
+#include <ostream>
 #include <vector>
 
 #include "text/hiBlockFind.h"
@@ -69,6 +71,31 @@ bool digitFollows(const std::string& working, size_t position, size_t keyLength)
 }
 
 }  // namespace
+
+std::string escaped(const std::string& bytes) {
+  std::string text;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      text += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      text += hex;
+    }
+  }
+  return text;
+}
+
+void PrintTo(const BlockFindOutcome& outcome, std::ostream* os) {
+  *os << "found {";
+  for (const std::string& block : outcome.found) *os << " \"" << escaped(block) << '"';
+  *os << " }, notFound " << outcome.notFound << ", done \"" << escaped(outcome.done) << "\", condition reads "
+      << outcome.conditionReads << (outcome.wellFormed ? "" : ", outputs out of order");
+}
+
+void PrintTo(const ReplaceOutcome& outcome, std::ostream* os) {
+  *os << '"' << escaped(outcome.result) << "\", skip reads " << outcome.skipReads;
+}
 
 size_t findFrom(const std::string& sub, const std::string& s, size_t from) {
   if (from == 1) return sub.empty() || s.empty() ? 0 : scanFrom(sub, s, 1);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct TScript {
   }
 };
 
+// Bytes outside printable ASCII as \xNN, for failure messages.
+std::string escaped(const std::string& bytes);
+
 // ---- Plain implementations ------------------------------------------------
 
 size_t findFrom(const std::string& sub, const std::string& s, size_t from);
@@ -66,6 +70,7 @@ struct BlockFindOutcome {
   bool operator==(const BlockFindOutcome&) const = default;
 };
 
+void PrintTo(const BlockFindOutcome& outcome, std::ostream* os);
 BlockFindOutcome referenceBlockFind(const BlockFindCase& c);
 BlockFindOutcome runBlockFind(const BlockFindCase& c);
 
@@ -81,6 +86,7 @@ struct ReplaceOutcome {
   bool operator==(const ReplaceOutcome&) const = default;
 };
 
+void PrintTo(const ReplaceOutcome& outcome, std::ostream* os);
 ReplaceOutcome referenceReplace(const ReplaceCase& c);
 ReplaceOutcome runReplace(const ReplaceCase& c);
 

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/TextReference.h"
+#include "text/hiFormatStr.h"
+
+using textref::runFormat;
+using textref::TRecorder;
+using textref::TScript;
+
+namespace {
+
+using namespace std::string_literals;
+
+class LiveRuntime : public testing::Test {
+ protected:
+  void SetUp() override { goLive(); }
+  void TearDown() override { goInert(); }
+};
+
+using Formatter = LiveRuntime;
+
+struct FormatExample {
+  std::string mask;
+  std::vector<std::string> values;
+  std::string expected;
+};
+
+void expectExamples(const std::vector<FormatExample>& examples) {
+  for (const FormatExample& e : examples) {
+    EXPECT_EQ(runFormat(e.mask, e.values), e.expected) << e.mask << " with " << e.values.size() << " values";
+  }
+}
+
+// "Трафика" in Windows-1251.
+const std::string traffic = "\xd2\xf0\xe0\xf4\xe8\xea\xe0";
+
+TEST_F(Formatter, WorkedExamples) {
+  expectExamples({
+      {"%1%2%3", {"A", "B", "C"}, "ABC"},
+      {"%2Kb " + traffic, {"9", "12.5"}, "12.5Kb " + traffic},
+      {"%1 %12 %%1 %2", {"A", "B"}, "A %12 %1 B"},
+      {"%2%1", {"3", "B"}, "B3"},
+      {"%1", {"%2", "B"}, "B"},
+      {"100%% %1", {"x"}, "100% x"},
+      {"(%1, %2, %3),", {"253653", "512", "1, 3", "0.5"}, "(253653, 512, 1, 3),"},
+  });
+}
+
+TEST_F(Formatter, EdgeCases) {
+  std::vector<std::string> twelve = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "L"};
+  expectExamples({
+      {"50%% of %%%%", {}, "50% of %%"},
+      {"%1,%2", {"%1", "x"}, "%1,x"},  // an earlier key in a value stays
+      {"[%1]", {"a\x01z"}, "[az]"},
+      {"[%1]", {"a\0z"s}, "[a%z]"},
+      {"[%1]", {"a%%z"}, "[a%%z]"},
+      {"%12 %1", {"a", "b", "c"}, "%12 a"},
+      {"%12 %1 %10", twelve, "L a j"},
+      {"%4 %0 %x %", {"a", "b", "c"}, "%4 %0 %x %"},
+      {"%1%", {"a"}, "a%"},
+      {"", {"a"}, ""},
+      {"%1\0%2"s, {"a", "b"}, "a%b"},  // the mask's own zero byte reads as a protected "%%"
+  });
+}
+
+struct FormatterRun {
+  THIFormatStr formatter;
+  TRecorder result;
+
+  FormatterRun(std::string mask, int count) {
+    formatter.Mask = std::move(mask);
+    formatter.setParamCount(count);
+    formatter.out.Result = linkTo<&TRecorder::Take>(result);
+  }
+
+  std::string run(TData data) {
+    result.log.clear();
+    callEvent(linkTo<&THIFormatStr::Format>(formatter), data);
+    EXPECT_EQ(data.Tag, data_str) << "Result is left deferred in the incoming record";
+    return result.log.size() == 1 ? result.log[0].value.StrValue : "<not one Result>";
+  }
+};
+
+TEST_F(Formatter, LinkedParameterLeavesTheIncomingValueForTheNextUnlinkedOne) {
+  FormatterRun meter("%1|%2Kb", 2);
+  TScript bytes{{dtReal(12.5)}};
+  meter.formatter.Params[0] = linkTo<&TScript::Value>(bytes);
+  EXPECT_EQ(meter.run(dtInteger(9)), "12.5|9Kb");
+}
+
+TEST_F(Formatter, FirstUnlinkedParameterTakesTheIncomingValue) {
+  FormatterRun r("%1|%2|%3", 3);
+  EXPECT_EQ(r.run(dtReal(12.5)), "12.5||");
+  EXPECT_EQ(r.run(dtNull()), "||");
+  TData chain = dtString("a");
+  chain.Next = std::make_shared<const TData>(dtInteger(2));
+  EXPECT_EQ(r.run(chain), "a|2|");
+}
+
+TEST(FormatterParams, ParamCountResizesTheInputs) {
+  THIFormatStr formatter;
+  EXPECT_EQ(formatter.ParamCount(), 0);
+  TScript source;
+  formatter.setParamCount(2);
+  formatter.Params[1] = linkTo<&TScript::Value>(source);
+  formatter.setParamCount(3);
+  EXPECT_EQ(formatter.ParamCount(), 3);
+  EXPECT_TRUE(formatter.Params[1].linked()) << "entries kept";
+  EXPECT_FALSE(formatter.Params[2].linked()) << "new entries unlinked";
+  formatter.setParamCount(1);
+  EXPECT_EQ(formatter.Params.size(), 1u);
+  formatter.setParamCount(-5);
+  EXPECT_EQ(formatter.ParamCount(), 0);
+}
+
+}  // namespace

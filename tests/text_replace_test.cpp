@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/TextReference.h"
+#include "text/ReplaceAll.h"
+#include "text/hiReplace.h"
+
+using textref::TRecorder;
+using textref::TScript;
+
+namespace {
+
+using namespace std::string_literals;
+
+class LiveRuntime : public testing::Test {
+ protected:
+  void SetUp() override { goLive(); }
+  void TearDown() override { goInert(); }
+};
+
+TData withNext(TData value, TData next) {
+  value.Next = std::make_shared<const TData>(std::move(next));
+  return value;
+}
+
+TEST(ReplaceAll, Examples) {
+  struct Case {
+    std::string pattern, replacement, text, expected;
+  } cases[] = {
+      {"X", "XX", "aXbXc", "aXXbXXc"}, {"aa", "b", "aaaa", "bb"},       {"aa", "", "aaaa", ""},
+      {"bc", "", "bbcc", "bc"},  // the occurrence formed by the deletion is not seen
+      {"aa", "b", "aaa", "ba"},        {"", "x", "abc", "abc"},         {"a", "x", "", ""},
+      {"abcd", "x", "abc", "abc"},     {"\0"s, "-", "a\0b\0"s, "a-b-"}, {"a", "\0"s, "bab"s, "b\0b"s},
+      {"ab", "ba", "aabb", "abab"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    ReplaceAll(text, c.pattern, c.replacement);
+    EXPECT_EQ(text, c.expected) << c.pattern << " by " << c.replacement << " in " << c.text;
+  }
+}
+
+TEST(ReplaceAll, RejectedOccurrenceMovesOnOneByte) {
+  std::vector<std::string> tails;
+  bool first = true;
+  std::string text = "aaab";
+  ReplaceAll(text, "aa", "x", [&](std::string_view tail) {
+    tails.emplace_back(tail);
+    return !std::exchange(first, false);
+  });
+  EXPECT_EQ(text, "axb");
+  EXPECT_EQ(tails, (std::vector<std::string>{"aaab", "aab"}));
+}
+
+TEST(ReplaceAll, PatternAndReplacementMayViewIntoTheText) {
+  std::string text = "abcabc";
+  std::string_view view(text);
+  ReplaceAll(text, view.substr(0, 1), view.substr(1, 2));
+  EXPECT_EQ(text, "bcbcbcbc");
+}
+
+using Replacer = LiveRuntime;
+
+struct ReplacerRun {
+  THIReplace replacer;
+  TRecorder result;
+
+  ReplacerRun() { replacer.out.Result = linkTo<&TRecorder::Take>(result); }
+
+  std::string run(TData data) {
+    result.log.clear();
+    callEvent(linkTo<&THIReplace::Replace>(replacer), data);
+    EXPECT_EQ(result.log.size(), 1u);
+    EXPECT_EQ(data.Tag, data_str) << "Result is left deferred in the incoming record";
+    return result.log.empty() ? "<none>" : result.log[0].value.StrValue;
+  }
+};
+
+TEST_F(Replacer, UnlinkedInputsTakeTheIncomingValuesInReadOrder) {
+  ReplacerRun r;
+  EXPECT_EQ(r.run(withNext(dtString("aXb"), withNext(dtString("X"), dtString("-")))), "a-b");
+  EXPECT_EQ(r.run(dtString("aXb")), "aXb") << "pattern and replacement read empty";
+  r.replacer.Pattern = "X";
+  EXPECT_EQ(r.run(dtString("aXb")), "ab");
+  EXPECT_EQ(r.run(withNext(dtString("aXb"), dtString("+"))), "a+b") << "the property is no longer in the way";
+  r.replacer.Replacement = "=";
+  EXPECT_EQ(r.run(withNext(dtString("aXb"), dtString("+"))), "a=b");
+  EXPECT_EQ(r.run(dtInteger(1012)), "1012");
+}
+
+TEST_F(Replacer, LinkedInputsWinOverPropertiesAndAreReadOncePerRun) {
+  ReplacerRun r;
+  r.replacer.Pattern = "never";
+  r.replacer.Replacement = "never";
+  TScript text{{dtString("/1/2/3")}}, pattern{{dtString("/")}}, replacement{{dtString("http://h/")}};
+  r.replacer.dataIn.Text = linkTo<&TScript::Value>(text);
+  r.replacer.dataIn.Pattern = linkTo<&TScript::Value>(pattern);
+  r.replacer.dataIn.Replacement = linkTo<&TScript::Value>(replacement);
+  EXPECT_EQ(r.run(dtString("ignored")), "http://h/1http://h/2http://h/3");
+  EXPECT_EQ(replacement.reads, 1u);
+}
+
+TEST_F(Replacer, BreakFromALinkedInputFallsBackToTheProperty) {
+  ReplacerRun r;
+  r.replacer.Pattern = "b";
+  TScript pattern{{dtBreak()}};
+  r.replacer.dataIn.Pattern = linkTo<&TScript::Value>(pattern);
+  EXPECT_EQ(r.run(withNext(dtString("abc"), dtString("B"))), "aBc");
+}
+
+TEST_F(Replacer, SkipIsPulledBeforeEachOccurrence) {
+  ReplacerRun r;
+  r.replacer.Pattern = "X";
+  r.replacer.Replacement = "y";
+  TScript skip{{dtInteger(0), dtString("1"), dtReal(0.4)}};
+  r.replacer.dataIn.Skip = linkTo<&TScript::Value>(skip);
+  EXPECT_EQ(r.run(dtString("XXX")), "yXy");
+  EXPECT_EQ(skip.reads, 3u);
+
+  skip.reads = 0;
+  EXPECT_EQ(r.run(dtString("")), "") << "an empty text is not searched";
+  EXPECT_EQ(skip.reads, 0u);
+  EXPECT_EQ(r.result.log[0].value.kind(), data_str);
+}
+
+TEST_F(Replacer, ChainRunsOnTheSameRecord) {
+  ReplacerRun first, second;
+  first.replacer.Pattern = "<br>";
+  first.replacer.Replacement = " ";
+  second.replacer.Pattern = "  ";
+  second.replacer.Replacement = " ";
+  first.replacer.out.Result = linkTo<&THIReplace::Replace>(second.replacer);
+  TData data = dtString("a<br><br>b");
+  callEvent(linkTo<&THIReplace::Replace>(first.replacer), data);
+  ASSERT_EQ(second.result.log.size(), 1u);
+  EXPECT_EQ(second.result.log[0].value.StrValue, "a b");
+  EXPECT_EQ(data.StrValue, "a b");
+}
+
+}  // namespace

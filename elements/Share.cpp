@@ -261,6 +261,8 @@ double toReal(const TData& value) {
       return value.IntValue;
     case data_str:
       return textToReal(value.StrValue);
+    case data_real:
+      return value.RealValue;
     default:
       return 0.0;
   }

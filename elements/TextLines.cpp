@@ -1,0 +1,36 @@
+#include "elements/TextLines.h"
+
+#include <cstring>
+
+namespace {
+
+// The length of the line that starts at start, and where the next one starts.
+struct LineSpan {
+  size_t length;
+  size_t next;
+};
+
+LineSpan spanAt(std::string_view text, size_t start) {
+  const char* begin = text.data() + start;
+  size_t rest = text.size() - start;
+  const void* cr = std::memchr(begin, '\r', rest);
+  if (!cr) return {rest, text.size()};
+  size_t length = static_cast<size_t>(static_cast<const char*>(cr) - begin);
+  size_t next = start + length + 1;
+  if (next < text.size() && text[next] == '\n') ++next;
+  return {length, next};
+}
+
+}  // namespace
+
+std::vector<std::string> splitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size() && text[start] != '\0') {
+    LineSpan span = spanAt(text, start);
+    std::string_view line = text.substr(start, span.length);
+    lines.emplace_back(line.substr(0, line.find('\0')));
+    start = span.next;
+  }
+  return lines;
+}

@@ -1,0 +1,73 @@
+#include "elements/hiStrList.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "elements/TextLines.h"
+
+namespace {
+
+bool readAll(int fd, std::string& bytes) {
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+}
+
+// The whole content of a regular file, or nothing. Only regular files count:
+// a folder is no file, and a device or a pipe might never end.
+std::optional<std::string> readRegularFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<std::string> content;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    if (readAll(fd, bytes)) content = std::move(bytes);
+  }
+  ::close(fd);
+  return content;
+}
+
+}  // namespace
+
+const std::vector<std::string>& THIStrList::lines() {
+  if (!lines_) lines_ = splitLines(Strings);
+  return *lines_;
+}
+
+void THIStrList::Load(TData& data, uint16_t) {
+  std::string path = readString(data, dataIn.FileName, FileName);
+  if (path.empty() || path.find('\0') != std::string::npos) return;
+  std::optional<std::string> content = readRegularFile(path);
+  if (content) lines_ = splitLines(*content);
+}
+
+void THIStrList::Count(TData& data, uint16_t) { data = dtInteger(static_cast<int32_t>(lines().size())); }
+
+bool THIStrList::lineAt(const TData& position, TData& item) {
+  int32_t index = toIndex(position);
+  const std::vector<std::string>& all = lines();
+  if (index < 0 || static_cast<size_t>(index) >= all.size()) return false;
+  item = dtString(all[static_cast<size_t>(index)]);
+  return true;
+}
+
+void THIStrList::Array(TData& data, uint16_t) {
+  if (!array_) {
+    array_ = std::make_unique<TArrayAccess>();
+    array_->Get = [this](TData& position, TData& item) { return lineAt(position, item); };
+    array_->Count = [this] { return static_cast<int32_t>(lines().size()); };
+  }
+  data = dtArray(array_.get());
+}

@@ -4,6 +4,7 @@
 // that records what reaches it, a data source that answers pulls and counts
 // them, and the live runtime for the length of one test.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ struct Probe {
     log.values.push_back(kept);
   }
   TLink link() { return linkTo<&Probe::Receive>(*this); }
+};
+
+// An input point that runs a given routine: a stand-in for whatever a chain
+// does behind an output.
+struct Action {
+  std::function<void(TData&)> run;
+  void Do(TData& data, uint16_t) { run(data); }
+  TLink link() { return linkTo<&Action::Do>(*this); }
 };
 
 // A data output that writes a given value and counts how often it was asked.

@@ -1,0 +1,15 @@
+#include "elements/hiButton.h"
+
+#include "elements/hiMainForm.h"
+
+THIButton::THIButton(platform::Platform& platform, THIMainForm& parent) : THIWin(platform, &parent) {}
+
+platform::Control* THIButton::createControl() {
+  platform::Form* form = parentForm();
+  return form ? form->createButton() : nullptr;
+}
+
+void THIButton::applyKindProperties() {
+  button()->setCaption(Caption);
+  button()->setClickedHandler([this] { fireCopy(out.Clicked, Data); });
+}

@@ -1,0 +1,29 @@
+#include "elements/hiEdit.h"
+
+#include "elements/hiMainForm.h"
+
+THIEdit::THIEdit(platform::Platform& platform, THIMainForm& parent) : THIWin(platform, &parent) {}
+
+platform::Control* THIEdit::createControl() {
+  platform::Form* form = parentForm();
+  return form ? form->createEdit() : nullptr;
+}
+
+void THIEdit::applyKindProperties() {
+  // The handler comes after the initial text, so that text reports nothing.
+  edit()->setText(InitialText);
+  edit()->setChangedHandler([this] { fireString(out.Changed, edit()->text()); });
+}
+
+void THIEdit::SetText(TData& data, uint16_t) {
+  std::string text = readString(data, dataIn.Text);
+  if (edit()) edit()->setText(text);
+}
+
+void THIEdit::Text(TData& data, uint16_t) {
+  std::string text;
+  platform().synchronise([this, &text] {
+    if (edit()) text = edit()->text();
+  });
+  data = dtString(std::move(text));
+}

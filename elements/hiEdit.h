@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "elements/hiWin.h"
+
+// A single-line edit field.
+class THIEdit : public THIWin {
+ public:
+  THIEdit(platform::Platform& platform, THIMainForm& parent);
+
+  std::string InitialText;  // put into the field at set-up without a change report
+  struct {
+    TLink Text;
+  } dataIn;
+  struct {
+    // Fires (direct) with the current text on every change report, typed or
+    // set, also when the text stayed the same.
+    TLink Changed;
+    // Would fire on the Enter key; the window layer reports no keys.
+    TLink Enter;
+  } out;
+
+  // Replaces the text with the one read by the string rule (no default),
+  // keeping the caret; Changed fires exactly once before this returns.
+  void SetText(TData& data, uint16_t index);
+  // The current text as a String. Safe from any thread: the text is fetched
+  // on the user-interface thread.
+  void Text(TData& data, uint16_t index);
+
+  platform::Edit* edit() const { return static_cast<platform::Edit*>(control()); }
+
+ protected:
+  platform::Control* createControl() override;
+  void applyKindProperties() override;
+};

@@ -1,0 +1,17 @@
+#include "elements/hiLabel.h"
+
+#include "elements/hiMainForm.h"
+
+THILabel::THILabel(platform::Platform& platform, THIMainForm& parent) : THIWin(platform, &parent) {}
+
+platform::Control* THILabel::createControl() {
+  platform::Form* form = parentForm();
+  return form ? form->createLabel() : nullptr;
+}
+
+void THILabel::applyKindProperties() { label()->setText(Caption); }
+
+void THILabel::SetText(TData& data, uint16_t) {
+  std::string text = readString(data, dataIn.Text);
+  if (label()) label()->setText(text);
+}

@@ -1,0 +1,22 @@
+#include "elements/hiListBox.h"
+
+#include "elements/TextLines.h"
+#include "elements/hiMainForm.h"
+
+THIListBox::THIListBox(platform::Platform& platform, THIMainForm& parent) : THIWin(platform, &parent) {}
+
+platform::Control* THIListBox::createControl() {
+  platform::Form* form = parentForm();
+  return form ? form->createListBox() : nullptr;
+}
+
+void THIListBox::applyKindProperties() { listBox()->setLines(splitLines(Strings)); }
+
+void THIListBox::Add(TData& data, uint16_t) {
+  std::string line = readString(data, dataIn.Text);
+  if (listBox()) listBox()->addLine(line);
+}
+
+std::vector<std::string> THIListBox::lines() const {
+  return listBox() ? listBox()->lines() : std::vector<std::string>{};
+}

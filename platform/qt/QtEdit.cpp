@@ -1,0 +1,63 @@
+#include "platform/qt/QtEdit.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <algorithm>
+#include <limits>
+
+#include "platform/qt/QtText.h"
+
+namespace platform {
+
+QtEdit::QtEdit(QWidget& parent, Release release)
+    : QtWidgetControl(new QLineEdit(&parent), {QPalette::Base, QPalette::Text, systemColor(colorWindow)}, true,
+                      std::move(release)) {
+  // Page addresses and texts of any length pass whole.
+  line().setMaxLength(std::numeric_limits<int>::max());
+  QObject::connect(&line(), &QLineEdit::textEdited, [this] { reportChange(); });
+}
+
+void QtEdit::setText(const Bytes& text) {
+  int caret = line().cursorPosition();
+  QString shown = toQString(text);
+  line().setText(shown);
+  line().setCursorPosition(std::min(caret, static_cast<int>(shown.size())));
+  // setText reports nothing through textEdited, and nothing at all when the
+  // text stays the same: this is the one report.
+  reportChange();
+}
+
+Bytes QtEdit::text() const { return toBytes(line().text()); }
+
+void QtEdit::simulateTyping(const Bytes& text) {
+  if (!line().isEnabled()) return;
+  int reportsBefore = reports_;
+  line().selectAll();
+  QString typed = toQString(text);
+  if (typed.isEmpty()) line().del();  // clears the selection as the Delete key does
+  for (QChar character : typed) typeCharacter(character);
+  // Typing nothing into an empty field still tells of the attempt.
+  if (reports_ == reportsBefore) reportChange();
+}
+
+// A printable character goes through the key events a keyboard gives; one
+// the keyboard cannot give (a control character) is inserted as a paste is.
+void QtEdit::typeCharacter(QChar character) {
+  if (!character.isPrint()) {
+    line().insert(QString(character));
+    return;
+  }
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+  QCoreApplication::sendEvent(&line(), &press);
+  QCoreApplication::sendEvent(&line(), &release);
+}
+
+void QtEdit::reportChange() {
+  ++reports_;
+  // A copy: the handler may replace itself.
+  auto handler = changedHandler_;
+  if (handler) handler();
+}
+
+}  // namespace platform

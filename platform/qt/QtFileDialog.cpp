@@ -1,0 +1,46 @@
+#include "platform/qt/QtFileDialog.h"
+
+#include <QFileDialog>
+
+#include "platform/qt/QtText.h"
+
+namespace platform {
+namespace {
+
+QString toQtPatterns(const QString& patterns) {
+  QStringList result;
+  for (const QString& pattern : patterns.split(';', Qt::SkipEmptyParts)) {
+    QString trimmed = pattern.trimmed();
+    result << (trimmed == "*.*" ? QString("*") : trimmed);
+  }
+  return result.join(' ');
+}
+
+}  // namespace
+
+QStringList toNameFilters(const Bytes& filter) {
+  QStringList parts = toQString(filter).split('|');
+  QStringList filters;
+  // A description without its pattern (an odd last part) is left out.
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = toQtPatterns(parts[i + 1]);
+    if (!patterns.isEmpty()) filters << parts[i] + " (" + patterns + ")";
+  }
+  return filters;
+}
+
+std::optional<Bytes> showQtOpenFileDialog(QWidget* owner, const FileDialogRequest& request) {
+  QFileDialog dialog(owner, toQString(request.title), pathToQString(request.initialDir));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  QStringList filters = toNameFilters(request.filter);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!request.fileName.empty()) dialog.selectFile(pathToQString(request.fileName));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+  return pathToBytes(chosen.front());
+}
+
+}  // namespace platform

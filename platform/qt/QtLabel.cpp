@@ -1,0 +1,32 @@
+#include "platform/qt/QtLabel.h"
+
+#include <QFontMetrics>
+
+#include "platform/qt/QtText.h"
+
+namespace platform {
+
+QtLabel::QtLabel(QWidget& parent, Release release)
+    : QtWidgetControl(new QLabel(&parent), {QPalette::Window, QPalette::WindowText, systemColor(colorButtonFace)},
+                      false, std::move(release)) {
+  label().setTextFormat(Qt::PlainText);
+  label().setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label().setFocusPolicy(Qt::NoFocus);
+  applyEdge(false);
+}
+
+void QtLabel::setText(const Bytes& text) {
+  // Kept as given: bytes the display cannot show still read back unchanged.
+  text_ = text;
+  QString shown = toQString(text);
+  label().setText(shown);
+  QSize size = label().fontMetrics().size(0, shown);
+  int frame = 2 * label().frameWidth();
+  label().resize(size.width() + 1 + frame, size.height() + 1 + frame);
+}
+
+void QtLabel::applyEdge(bool sunken) {
+  label().setFrameStyle(sunken ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+}
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+
+// The window layer on Qt Widgets: the real window of the program.
+//
+// Everything but synchronise() belongs to the user-interface thread: the
+// thread that made the platform.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+class QApplication;
+
+namespace platform {
+
+class QtForm;
+class QtSynchroniser;
+class QtTooltips;
+
+class QtPlatform final : public Platform {
+ public:
+  // Owns the QApplication; only one may exist at a time (std::logic_error
+  // otherwise).
+  QtPlatform(int argc, char** argv);
+  ~QtPlatform() override;
+  QtPlatform(const QtPlatform&) = delete;
+  QtPlatform& operator=(const QtPlatform&) = delete;
+
+  // Qt has no application window of its own: the caption becomes the
+  // application's display name.
+  void showApplication(const Bytes& caption) override;
+  Form* createForm() override;
+  std::unique_ptr<Timer> createTimer() override;
+  int showMessageBox(Form* owner, const MessageBoxRequest& request) override;
+  std::optional<Bytes> showOpenFileDialog(Form* owner, const FileDialogRequest& request) override;
+  void configureTooltips(const Font& font, int showAfterMs, int showForMs) override;
+  void addTooltip(Control& control, const Bytes& text) override;
+  void removeTooltip(Control& control) override;
+  std::optional<Bytes> tooltipOf(const Control& control) const override;
+  // Runs QApplication::exec until quit() (at once when quit() came before);
+  // then refuses synchronise and destroys every form, elements told first.
+  void runLoop() override;
+  // Ends the loop, and with it any modal box or dialog open inside it.
+  void quit() override;
+  bool synchronise(const std::function<void()>& routine) override;
+  int screenDpi() const override;
+
+  bool applicationShown() const { return applicationShown_; }
+  bool loopEnded() const { return loopEnded_; }
+  // The live forms, in creation order.
+  std::vector<Form*> forms() const;
+
+  // Writes a picture of the form as it is drawn to a PNG file (path in the
+  // file system's bytes); false when it cannot be written.
+  static bool grab(Form& form, const std::string& pngPath);
+
+ private:
+  void releaseForm(const Control& form);
+  void destroyForms();
+
+  int argc_;
+  std::unique_ptr<QApplication> application_;
+  std::unique_ptr<QtSynchroniser> synchroniser_;
+  std::unique_ptr<QtTooltips> tooltips_;
+  std::vector<std::unique_ptr<QtForm>> forms_;
+  bool applicationShown_ = false;
+  bool quitRequested_ = false;
+  bool loopEnded_ = false;
+};
+
+}  // namespace platform

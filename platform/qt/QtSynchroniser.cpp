@@ -1,0 +1,90 @@
+#include "platform/qt/QtSynchroniser.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+// The event only wakes the user-interface thread; the routines themselves
+// wait in the queue, under the synchroniser's own lock. Only the receiver
+// gets it, so the number need not be registered.
+constexpr QEvent::Type wakeEvent = QEvent::User;
+
+}  // namespace
+
+QtSynchroniser::QtSynchroniser() : userInterfaceThread_(std::this_thread::get_id()), receiver_(*this) {}
+
+QtSynchroniser::~QtSynchroniser() {
+  close();
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return callers_ == 0; });
+}
+
+bool QtSynchroniser::run(const std::function<void()>& routine) {
+  if (std::this_thread::get_id() != userInterfaceThread_) return runFromWorker(routine);
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+  }
+  routine();
+  return true;
+}
+
+void QtSynchroniser::close() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  changed_.notify_all();
+}
+
+bool QtSynchroniser::runFromWorker(const std::function<void()>& routine) {
+  Job job{&routine};
+  std::unique_lock lock(mutex_);
+  if (closed_) return false;
+  pending_.push_back(&job);
+  ++callers_;
+  QCoreApplication::postEvent(&receiver_, new QEvent(wakeEvent));
+  changed_.wait(lock, [&] { return job.state == JobState::Done || (closed_ && job.state == JobState::Pending); });
+  if (job.state == JobState::Pending) pending_.erase(std::find(pending_.begin(), pending_.end(), &job));
+  --callers_;
+  if (callers_ == 0) changed_.notify_all();
+  return job.state == JobState::Done;
+}
+
+bool QtSynchroniser::Receiver::event(QEvent* event) {
+  if (event->type() != wakeEvent) return QObject::event(event);
+  owner_.runPending();
+  return true;
+}
+
+void QtSynchroniser::runPending() {
+  while (Job* job = takePending()) runJob(*job);
+}
+
+QtSynchroniser::Job* QtSynchroniser::takePending() {
+  std::lock_guard lock(mutex_);
+  if (closed_ || pending_.empty()) return nullptr;
+  Job* job = pending_.front();
+  pending_.pop_front();
+  job->state = JobState::Running;
+  return job;
+}
+
+void QtSynchroniser::runJob(Job& job) {
+  // Done even when the routine throws, so that its caller is let go.
+  struct Finish {
+    QtSynchroniser& owner;
+    Job& job;
+    ~Finish() { owner.finish(job); }
+  } finish{*this, job};
+  (*job.routine)();
+}
+
+void QtSynchroniser::finish(Job& job) {
+  std::lock_guard lock(mutex_);
+  job.state = JobState::Done;
+  changed_.notify_all();
+}
+
+}  // namespace platform

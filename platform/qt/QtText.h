@@ -1,0 +1,19 @@
+#pragma once
+
+// Texts at the boundary between the element graph and Qt: Windows-1251 bytes
+// on one side, QString on the other; file paths as the file system's bytes.
+
+#include <QString>
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+QString toQString(const Bytes& cp1251);
+// A character outside Windows-1251 becomes "?".
+Bytes toBytes(const QString& text);
+
+QString pathToQString(const Bytes& path);
+Bytes pathToBytes(const QString& path);
+
+}  // namespace platform

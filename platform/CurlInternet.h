@@ -1,0 +1,43 @@
+#pragma once
+
+// The Internet layer on libcurl. Each session has a multi handle of its own,
+// so a session's connections die with it and nothing is shared between
+// downloads; each request is one easy handle driven by that multi handle on
+// the thread that reads it.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/Internet.h"
+
+namespace platform {
+
+struct CurlSettings {
+  // Connecting (name lookup and handshakes included) gives up after this.
+  std::chrono::milliseconds connectTimeout{60000};
+  // A read that has waited this long for body bytes ends, failing.
+  std::chrono::milliseconds readTimeout{60000};
+  // A transfer slower than lowSpeedLimit bytes a second for lowSpeedTime ends.
+  long lowSpeedLimit = 4;
+  std::chrono::seconds lowSpeedTime{60};
+  long maxRedirects = 20;
+};
+
+class CurlInternet final : public Internet {
+ public:
+  // Initialises libcurl; make the first one on the main thread before any
+  // other thread runs.
+  explicit CurlInternet(CurlSettings settings = {});
+  ~CurlInternet() override;
+  CurlInternet(const CurlInternet&) = delete;
+  CurlInternet& operator=(const CurlInternet&) = delete;
+
+  std::shared_ptr<InternetSession> open(const std::string& userAgent) override;
+
+ private:
+  CurlSettings settings_;
+  bool initialised_ = false;
+};
+
+}  // namespace platform

@@ -1,6 +1,5 @@
 #include "platform/qt/QtMessageBox.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
 #include <vector>
@@ -9,25 +8,6 @@
 
 namespace platform {
 namespace {
-
-using Buttons = std::vector<QMessageBox::StandardButton>;
-
-Buttons buttonSet(int buttons) {
-  switch (buttons) {
-    case 1:
-      return {QMessageBox::Ok, QMessageBox::Cancel};
-    case 2:
-      return {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
-    case 3:
-      return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
-    case 4:
-      return {QMessageBox::Yes, QMessageBox::No};
-    case 5:
-      return {QMessageBox::Retry, QMessageBox::Cancel};
-    default:
-      return {QMessageBox::Ok};
-  }
-}
 
 QMessageBox::Icon boxIcon(MessageIcon icon) {
   switch (icon) {
@@ -61,7 +41,7 @@ int showQtMessageBox(QWidget* owner, const MessageBoxRequest& request) {
   box.setWindowTitle(toQString(request.caption));
   box.setTextFormat(Qt::PlainText);
   box.setText(boxText(request.text));
-  const Buttons set = buttonSet(request.buttons);
+  const std::vector<QMessageBox::StandardButton> set = messageBoxButtons(request.buttons);
   std::vector<QPushButton*> buttons;
   for (QMessageBox::StandardButton standard : set) buttons.push_back(box.addButton(standard));
   bool defaultInRange = request.defaultButton >= 0 && request.defaultButton < static_cast<int>(buttons.size());
@@ -73,6 +53,23 @@ int showQtMessageBox(QWidget* owner, const MessageBoxRequest& request) {
   // Ended without a button (the loop quit under it): as a close.
   if (pressed == buttons.end()) return cancel == set.end() ? 0 : static_cast<int>(cancel - set.begin());
   return static_cast<int>(pressed - buttons.begin());
+}
+
+std::vector<QMessageBox::StandardButton> messageBoxButtons(int buttons) {
+  switch (buttons) {
+    case 1:
+      return {QMessageBox::Ok, QMessageBox::Cancel};
+    case 2:
+      return {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
+    case 3:
+      return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    case 4:
+      return {QMessageBox::Yes, QMessageBox::No};
+    case 5:
+      return {QMessageBox::Retry, QMessageBox::Cancel};
+    default:
+      return {QMessageBox::Ok};
+  }
 }
 
 }  // namespace platform

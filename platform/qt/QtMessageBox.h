@@ -1,8 +1,9 @@
 #pragma once
 
-#include "platform/Platform.h"
+#include <QMessageBox>
+#include <vector>
 
-class QWidget;
+#include "platform/Platform.h"
 
 namespace platform {
 
@@ -12,5 +13,8 @@ namespace platform {
 // pressed; closing the box answers its Cancel button, or the first button
 // when it has none.
 int showQtMessageBox(QWidget* owner, const MessageBoxRequest& request);
+
+// The buttons of a set, in answer order.
+std::vector<QMessageBox::StandardButton> messageBoxButtons(int buttons);
 
 }  // namespace platform

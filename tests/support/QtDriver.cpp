@@ -1,0 +1,135 @@
+#include "tests/support/QtDriver.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <thread>
+
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/QtWidgetControl.h"
+
+namespace platform::testing {
+
+// Passes everything to the Qt platform; a box or dialog it shows is answered
+// by the handler once the box runs its own loop, through the box's buttons.
+class QtDriver::AnsweringPlatform final : public Platform {
+ public:
+  explicit AnsweringPlatform(QtPlatform& qt) : qt_(qt) {}
+
+  std::function<int(const MessageBoxRequest&)> boxHandler;
+  std::function<std::optional<Bytes>(const FileDialogRequest&)> dialogHandler;
+
+  void showApplication(const Bytes& caption) override { qt_.showApplication(caption); }
+  Form* createForm() override { return qt_.createForm(); }
+  std::unique_ptr<Timer> createTimer() override { return qt_.createTimer(); }
+  int showMessageBox(Form* owner, const MessageBoxRequest& request) override {
+    QTimer::singleShot(0, [this, request] { answer(request); });
+    return qt_.showMessageBox(owner, request);
+  }
+  std::optional<Bytes> showOpenFileDialog(Form* owner, const FileDialogRequest& request) override {
+    QTimer::singleShot(0, [this, request] { answer(request); });
+    return qt_.showOpenFileDialog(owner, request);
+  }
+  void configureTooltips(const Font& font, int showAfterMs, int showForMs) override {
+    qt_.configureTooltips(font, showAfterMs, showForMs);
+  }
+  void addTooltip(Control& control, const Bytes& text) override { qt_.addTooltip(control, text); }
+  void removeTooltip(Control& control) override { qt_.removeTooltip(control); }
+  std::optional<Bytes> tooltipOf(const Control& control) const override { return qt_.tooltipOf(control); }
+  void runLoop() override { qt_.runLoop(); }
+  void quit() override { qt_.quit(); }
+  bool synchronise(const std::function<void()>& routine) override { return qt_.synchronise(routine); }
+  int screenDpi() const override { return qt_.screenDpi(); }
+
+ private:
+  // Without a handler a box is answered 0 (OK), a dialog cancelled.
+  void answer(const MessageBoxRequest& request) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    int index = boxHandler ? boxHandler(request) : 0;
+    auto buttons = messageBoxButtons(request.buttons);
+    if (index >= 0 && index < static_cast<int>(buttons.size())) box->button(buttons[index])->click();
+  }
+  void answer(const FileDialogRequest& request) {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    std::optional<Bytes> chosen = dialogHandler ? dialogHandler(request) : std::nullopt;
+    if (!chosen) {
+      dialog->reject();
+      return;
+    }
+    // As typed into the name field; done() skips the check that the file
+    // exists, so that any path can be answered.
+    dialog->selectFile(pathToQString(*chosen));
+    static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+  }
+
+  QtPlatform& qt_;
+};
+
+QtDriver::QtDriver()
+    : qt_(std::make_unique<QtPlatform>(1, argv_)), answering_(std::make_unique<AnsweringPlatform>(*qt_)) {}
+
+QtDriver::~QtDriver() = default;
+
+Platform& QtDriver::platform() { return *answering_; }
+
+// One batch of messages after another, the clock read between batches: a
+// batch that overruns the span (a busy handler) ends it, so that messages
+// falling due meanwhile wait for the next pump, as they would for the next
+// look at the queue.
+bool QtDriver::pumpUntil(const std::function<bool()>& holds, std::chrono::milliseconds realTimeout) {
+  auto deadline = std::chrono::steady_clock::now() + realTimeout;
+  // Wakes the wait at least every millisecond: holds() may change without a
+  // message (a worker's flag).
+  QTimer wake;
+  wake.setTimerType(Qt::PreciseTimer);
+  wake.start(1);
+  while (!holds() && std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  return holds();
+}
+
+void QtDriver::pump(std::chrono::milliseconds span) {
+  pumpUntil([] { return false; }, span);
+}
+
+void QtDriver::stayBusy(std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }
+
+void QtDriver::answerMessageBoxes(std::function<int(const MessageBoxRequest&)> handler) {
+  answering_->boxHandler = std::move(handler);
+}
+
+void QtDriver::answerFileDialogs(std::function<std::optional<Bytes>(const FileDialogRequest&)> handler) {
+  answering_->dialogHandler = std::move(handler);
+}
+
+void QtDriver::selectLine(ListBox& list, int index) {
+  auto* widget = qobject_cast<QListWidget*>(widgetOf(list));
+  if (!widget || !widget->item(index)) return;
+  QPointF at = QRectF(widget->visualItemRect(widget->item(index))).center();
+  QPointF global = widget->viewport()->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget->viewport(), &press);
+  QCoreApplication::sendEvent(widget->viewport(), &release);
+}
+
+void QtDriver::endLoop() {
+  qt_->quit();
+  qt_->runLoop();
+}
+
+PlatformDriverFactory qtDriverFactory() {
+  return {"Qt", [] { return std::make_unique<QtDriver>(); }};
+}
+
+}  // namespace platform::testing

@@ -133,7 +133,10 @@ void fireCopy(const TLink& output, const TData& value) {
 void fireNull(const TLink& output) { fireCopy(output, dtNull()); }
 void fireInteger(const TLink& output, int32_t value) { fireCopy(output, dtInteger(value)); }
 void fireReal(const TLink& output, double value) { fireCopy(output, dtReal(value)); }
-void fireString(const TLink& output, std::string value) { fireCopy(output, dtString(std::move(value))); }
+void fireString(const TLink& output, std::string value) {
+  TData d = dtString(std::move(value));
+  callEvent(output, d);
+}
 void fireStream(const TLink& output, TStream* stream) { fireCopy(output, dtStream(stream)); }
 
 // ---- Start handlers -------------------------------------------------------
@@ -161,12 +164,20 @@ void consume(TData& incoming) {
   }
 }
 
+namespace {
+
+// The value as text, moving a String out rather than copying it: the callers
+// throw the value away next, and page texts are large.
+std::string takeText(TData& value) { return value.kind() == data_str ? std::move(value.StrValue) : toText(value); }
+
+}  // namespace
+
 std::string readString(TData& incoming, const TLink& input, const std::string& fallback) {
   TData pulled;
-  if (pullUnlessBreak(input, pulled)) return toText(pulled);
+  if (pullUnlessBreak(input, pulled)) return takeText(pulled);
   if (!fallback.empty()) return fallback;
   if (incoming.isNull()) return {};
-  std::string text = toText(incoming);
+  std::string text = takeText(incoming);
   consume(incoming);
   return text;
 }

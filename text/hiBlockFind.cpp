@@ -38,6 +38,7 @@ void THIBlockFind::Search(TData& data, uint16_t) {
     if (!CutFound) {
       resume = end + endLength;
     } else if (cutAllowed()) {
+      if (copied == 0) working.reserve(source.size());
       working.append(source, copied, blockBegin - copied);
       working.append(InsertText);
       copied = blockEnd;

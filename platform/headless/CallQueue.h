@@ -18,6 +18,8 @@ namespace platform {
 
 class CallQueue {
  public:
+  CallQueue();
+
   using Moment = std::chrono::steady_clock::time_point;
 
   // Queues routine and waits until the user-interface thread has run it
@@ -43,13 +45,18 @@ class CallQueue {
 
  private:
   struct Call;
+  // Shared with every waiting caller, so that one released by the queue's
+  // destruction still finds its lock.
+  struct Core {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::deque<std::shared_ptr<Call>> queue;
+    bool quit = false;
+    bool closed = false;
+  };
   bool runOne();
 
-  mutable std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::deque<std::shared_ptr<Call>> queue_;
-  bool quit_ = false;
-  bool closed_ = false;
+  std::shared_ptr<Core> core_;
 };
 
 }  // namespace platform

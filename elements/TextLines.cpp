@@ -21,10 +21,24 @@ LineSpan spanAt(std::string_view text, size_t start) {
   return {length, next};
 }
 
+size_t lineEndCount(std::string_view text) {
+  size_t count = 0;
+  const char* at = text.data();
+  const char* end = text.data() + text.size();
+  while (const void* cr = std::memchr(at, '\r', static_cast<size_t>(end - at))) {
+    ++count;
+    at = static_cast<const char*>(cr) + 1;
+  }
+  return count;
+}
+
 }  // namespace
 
 std::vector<std::string> splitLines(std::string_view text) {
   std::vector<std::string> lines;
+  // One cheap pass first, so a file of millions of lines is not moved about
+  // as the list grows.
+  lines.reserve(lineEndCount(text) + 1);
   size_t start = 0;
   while (start < text.size() && text[start] != '\0') {
     LineSpan span = spanAt(text, start);

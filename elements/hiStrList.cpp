@@ -10,17 +10,23 @@
 
 namespace {
 
-bool readAll(int fd, std::string& bytes) {
-  char buffer[1 << 16];
+// Reads to the end of the file, straight into bytes: first the size the file
+// had when opened, then whatever it grew by meanwhile.
+bool readAll(int fd, std::string& bytes, size_t expected) {
+  bytes.resize(expected);
+  size_t filled = 0;
   for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) return true;
+    if (filled == bytes.size()) bytes.resize(bytes.size() + (1 << 16));
+    ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    bytes.append(buffer, static_cast<size_t>(got));
+    filled += static_cast<size_t>(got);
   }
+  bytes.resize(filled);
+  return true;
 }
 
 // The whole content of a regular file, or nothing. Only regular files count:
@@ -32,8 +38,7 @@ std::optional<std::string> readRegularFile(const std::string& path) {
   std::optional<std::string> content;
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
     std::string bytes;
-    bytes.reserve(static_cast<size_t>(info.st_size));
-    if (readAll(fd, bytes)) content = std::move(bytes);
+    if (readAll(fd, bytes, static_cast<size_t>(info.st_size))) content = std::move(bytes);
   }
   ::close(fd);
   return content;

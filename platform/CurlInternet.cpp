@@ -6,18 +6,19 @@
 
 namespace platform {
 
-CurlInternet::CurlInternet(CurlSettings settings)
-    : settings_(settings), initialised_(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
+CurlGlobal::CurlGlobal() : initialised_(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
 
-CurlInternet::~CurlInternet() {
+CurlGlobal::~CurlGlobal() {
   if (initialised_) curl_global_cleanup();
 }
 
+CurlInternet::CurlInternet(CurlSettings settings) : settings_(settings), global_(std::make_shared<CurlGlobal>()) {}
+
 std::shared_ptr<InternetSession> CurlInternet::open(const std::string& userAgent) {
-  if (!initialised_) return nullptr;
+  if (!global_->initialised()) return nullptr;
   CURLM* multi = curl_multi_init();
   if (!multi) return nullptr;
-  return std::make_shared<CurlSession>(multi, userAgent, settings_);
+  return std::make_shared<CurlSession>(global_, multi, userAgent, settings_);
 }
 
 }  // namespace platform

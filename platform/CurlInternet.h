@@ -24,20 +24,32 @@ struct CurlSettings {
   long maxRedirects = 20;
 };
 
+// libcurl's global set-up, held by the layer and by every session it opens,
+// so that a session still winding down on a worker thread outlives the layer
+// object safely.
+class CurlGlobal {
+ public:
+  CurlGlobal();
+  ~CurlGlobal();
+  CurlGlobal(const CurlGlobal&) = delete;
+  CurlGlobal& operator=(const CurlGlobal&) = delete;
+  bool initialised() const { return initialised_; }
+
+ private:
+  bool initialised_;
+};
+
 class CurlInternet final : public Internet {
  public:
   // Initialises libcurl; make the first one on the main thread before any
   // other thread runs.
   explicit CurlInternet(CurlSettings settings = {});
-  ~CurlInternet() override;
-  CurlInternet(const CurlInternet&) = delete;
-  CurlInternet& operator=(const CurlInternet&) = delete;
 
   std::shared_ptr<InternetSession> open(const std::string& userAgent) override;
 
  private:
   CurlSettings settings_;
-  bool initialised_ = false;
+  std::shared_ptr<const CurlGlobal> global_;
 };
 
 }  // namespace platform

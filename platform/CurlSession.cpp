@@ -5,8 +5,9 @@
 
 namespace platform {
 
-CurlSession::CurlSession(CURLM* multi, std::string userAgent, const CurlSettings& settings)
-    : multi_(multi), userAgent_(std::move(userAgent)), settings_(settings) {}
+CurlSession::CurlSession(std::shared_ptr<const CurlGlobal> global, CURLM* multi, std::string userAgent,
+                         const CurlSettings& settings)
+    : global_(std::move(global)), multi_(multi), userAgent_(std::move(userAgent)), settings_(settings) {}
 
 CurlSession::~CurlSession() { curl_multi_cleanup(multi_); }
 

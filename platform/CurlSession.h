@@ -19,7 +19,8 @@ namespace platform {
 class CurlSession final : public InternetSession {
  public:
   // Takes over the multi handle.
-  CurlSession(CURLM* multi, std::string userAgent, const CurlSettings& settings);
+  CurlSession(std::shared_ptr<const CurlGlobal> global, CURLM* multi, std::string userAgent,
+              const CurlSettings& settings);
   ~CurlSession() override;
   CurlSession(const CurlSession&) = delete;
   CurlSession& operator=(const CurlSession&) = delete;
@@ -42,6 +43,7 @@ class CurlSession final : public InternetSession {
   bool wait(std::chrono::milliseconds timeout);
 
  private:
+  std::shared_ptr<const CurlGlobal> global_;  // outlives multi_
   CURLM* multi_;
   std::string userAgent_;
   CurlSettings settings_;

@@ -1,0 +1,162 @@
+#include "download/DownloadJob.h"
+
+#include "download/hiCharset.h"
+
+namespace {
+
+const std::string userAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+constexpr uint32_t statusProxyAuthenticationRequired = 407;
+
+// Reads the rest of a body and throws it away; a failed read ends it as the
+// end of the body would.
+void discardBody(platform::InternetRequest& request) {
+  char buffer[DownloadJob::readBufferSize];
+  while (request.read(buffer, sizeof buffer).value_or(0) > 0) {
+  }
+}
+
+int32_t wrappingSum(int32_t a, int64_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+std::string rangeHeader(const DownloadAddress& address) {
+  if (address.position == 0) return {};
+  return "Range: bytes=" + std::to_string(address.position) + "-" +
+         std::to_string(wrappingSum(address.position, address.size));
+}
+
+std::string proxyAuthorizationHeader(const ProxyCredentials& credentials) {
+  return "Proxy-Authorization: Basic " + base64Encode(credentials.user + ":" + credentials.password) + "\r\n";
+}
+
+DownloadJob::DownloadJob(DownloadSide& side, platform::Internet& internet, platform::Platform* ui, int64_t memoryLimit)
+    : side_(side), internet_(internet), ui_(ui), memoryLimit_(memoryLimit) {}
+
+void DownloadJob::run() {
+  std::shared_ptr<platform::InternetSession> session = internet_.open(userAgent);
+  keepSession(session);
+  std::string proxy;
+  if (!onUi([&] { proxy = side_.readProxy(); })) return;
+  // A list that names no proxy leaves the system's settings in force.
+  if (session && !proxy.empty()) (void)session->setProxy(proxy);
+  if (session) fetch(*session);
+  // Closes the Internet handle before Finished.
+  session.reset();
+  keepSession(nullptr);
+  onUi([&] { side_.fireFinished(); });
+}
+
+void DownloadJob::fetch(platform::InternetSession& session) {
+  DownloadAddress address;
+  if (!onUi([&] { address = side_.readAddress(); })) return;
+  std::unique_ptr<platform::InternetRequest> request = session.openUrl(
+      address.url, rangeHeader(address), platform::INTERNET_FLAG_RELOAD | platform::INTERNET_FLAG_NO_AUTH);
+  if (!request) return;
+  if (request->statusCode().value_or(0) == statusProxyAuthenticationRequired && !authenticate(*request)) return;
+  std::string fileName;
+  if (!onUi([&] { fileName = side_.readFileName(); })) return;
+  bool inMemory = fileName.empty();
+  std::unique_ptr<platform::TStream> body;
+  if (inMemory)
+    body = std::make_unique<platform::TMemoryStream>();
+  else
+    body = std::make_unique<platform::TWriteFileStream>(fileName);
+  if (!readBody(*request, *body, inMemory)) return;
+  request.reset();
+  deliver(std::move(body), inMemory);
+}
+
+bool DownloadJob::authenticate(platform::InternetRequest& request) {
+  ProxyCredentials credentials;
+  if (!onUi([&] { credentials = side_.readProxyCredentials(); })) return false;
+  // Without both, the 407 answer's own body is read as the page.
+  if (credentials.user.empty() || credentials.password.empty()) return true;
+  discardBody(request);
+  // Whether the new answer came or not, the read loop takes what the request
+  // delivers next (a failed request reads as an empty body).
+  (void)request.sendAgain(proxyAuthorizationHeader(credentials));
+  return true;
+}
+
+bool DownloadJob::readBody(platform::InternetRequest& request, platform::TStream& body, bool inMemory) {
+  char buffer[readBufferSize];
+  int32_t received = 0;
+  for (;;) {
+    size_t n = request.read(buffer, sizeof buffer).value_or(0);
+    // Past the memory bound the loop ends as after a failed read.
+    if (inMemory && body.size() + static_cast<int64_t>(n) > memoryLimit_) n = 0;
+    // A file that cannot be written takes nothing and says nothing; a write
+    // of 0 bytes cuts the file off at its end.
+    (void)body.write(buffer, n);
+    received = wrappingSum(received, static_cast<int64_t>(n));
+    if (!onUi([&] { side_.fireProgress(received); })) return false;
+    if (n == 0) return true;
+  }
+}
+
+void DownloadJob::deliver(std::unique_ptr<platform::TStream> body, bool inMemory) {
+  if (!inMemory) {
+    body.reset();  // the file is closed, holding exactly the bytes received
+    onUi([&] { side_.fireDownloaded(nullptr); });
+    return;
+  }
+  body->seek(0);
+  onUi([&] { side_.fireDownloaded(body.get()); });
+}
+
+bool DownloadJob::onUi(const std::function<void()>& routine) {
+  if (!ui_) {
+    if (cancelled_) return false;
+    routine();
+    return !cancelled_;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (cancelled_) return false;
+    waitingOnUi_ = true;
+  }
+  // Runs on the user-interface thread, where cancel() runs too: a job
+  // cancelled while this waited in the queue touches nothing.
+  bool served = ui_->synchronise([&] {
+    if (!cancelled_) routine();
+  });
+  {
+    std::lock_guard lock(mutex_);
+    waitingOnUi_ = false;
+  }
+  if (!served) stop();  // the loop has ended: nobody is left to tell
+  return !cancelled_;
+}
+
+bool DownloadJob::cancel() {
+  bool waiting;
+  {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    waiting = waitingOnUi_;
+  }
+  stop();
+  return waiting;
+}
+
+void DownloadJob::stop() {
+  std::shared_ptr<platform::InternetSession> session;
+  {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    session = session_;
+  }
+  if (session) session->abort();
+}
+
+void DownloadJob::keepSession(std::shared_ptr<platform::InternetSession> session) {
+  bool cancelled;
+  {
+    std::lock_guard lock(mutex_);
+    session_ = session;
+    cancelled = cancelled_;
+  }
+  if (cancelled && session) session->abort();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+// One run of the page downloader's download procedure: Internet handle,
+// request, optional proxy authentication, the read loop, delivery.
+//
+// The job touches no element itself. Whatever it needs of its element (the
+// data-input reads, the outputs) it asks through DownloadSide, on the
+// user-interface thread: through Platform::synchronise from a worker thread,
+// or directly when the job runs on the caller's thread. A cancelled job asks
+// nothing more, and its transfer is aborted.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/Internet.h"
+#include "platform/Platform.h"
+#include "platform/Stream.h"
+
+struct DownloadAddress {
+  std::string url;
+  int32_t position = 0;
+  int32_t size = 0;
+};
+
+struct ProxyCredentials {
+  std::string user;
+  std::string password;
+};
+
+// What a download asks of its element; every call comes on the
+// user-interface thread.
+class DownloadSide {
+ public:
+  virtual std::string readProxy() = 0;
+  virtual DownloadAddress readAddress() = 0;  // Url, then Position, then Size
+  virtual ProxyCredentials readProxyCredentials() = 0;
+  virtual std::string readFileName() = 0;
+  virtual void fireProgress(int32_t received) = 0;
+  // The body at position 0, or null when it went to a file.
+  virtual void fireDownloaded(platform::TStream* body) = 0;
+  virtual void fireFinished() = 0;
+
+ protected:
+  ~DownloadSide() = default;
+};
+
+// "Range: bytes=<position>-<position + size>" when position is not 0, else
+// the empty text; the sum wraps at 32 bits.
+std::string rangeHeader(const DownloadAddress& address);
+// "Proxy-Authorization: Basic " + Base64(user ":" password) + "\r\n".
+std::string proxyAuthorizationHeader(const ProxyCredentials& credentials);
+
+class DownloadJob {
+ public:
+  static constexpr size_t readBufferSize = 1025;
+
+  // ui: the platform whose user-interface thread the side is asked on, or
+  // null to ask directly on the thread that runs the job. A memory target
+  // holds at most memoryLimit bytes.
+  DownloadJob(DownloadSide& side, platform::Internet& internet, platform::Platform* ui, int64_t memoryLimit);
+
+  // The download procedure, from the Internet handle to Finished.
+  void run();
+  // User-interface thread: no output of this job fires any more and its
+  // transfer is aborted. Answers whether the job's thread is waiting on the
+  // user-interface thread right now (it cannot be joined from there then).
+  bool cancel();
+
+ private:
+  // Runs routine on the user-interface thread unless the job is cancelled;
+  // answers whether the job is still live afterwards.
+  bool onUi(const std::function<void()>& routine);
+  void keepSession(std::shared_ptr<platform::InternetSession> session);
+  void stop();
+  void fetch(platform::InternetSession& session);
+  bool authenticate(platform::InternetRequest& request);
+  // The read loop; false when the job was cancelled in it.
+  bool readBody(platform::InternetRequest& request, platform::TStream& body, bool inMemory);
+  void deliver(std::unique_ptr<platform::TStream> body, bool inMemory);
+
+  DownloadSide& side_;
+  platform::Internet& internet_;
+  platform::Platform* ui_;
+  int64_t memoryLimit_;
+  std::atomic<bool> cancelled_{false};
+  std::mutex mutex_;  // guards the two below
+  bool waitingOnUi_ = false;
+  std::shared_ptr<platform::InternetSession> session_;
+};

@@ -1,0 +1,83 @@
+#include "download/hiHTTP_Get.h"
+
+#include <system_error>
+
+THIHTTP_Get::THIHTTP_Get(platform::Platform& platform, platform::Internet& internet)
+    : platform_(platform), internet_(internet) {}
+
+THIHTTP_Get::~THIHTTP_Get() { retire(); }
+
+void THIHTTP_Get::Download(TData& data, uint16_t) {
+  retire();
+  stored_ = data;
+  busy_ = true;
+  DownloadSide& side = *this;
+  auto job = std::make_shared<DownloadJob>(side, internet_, RunInCaller ? nullptr : &platform_, MemoryLimit);
+  job_ = job;
+  if (RunInCaller)
+    job->run();
+  else
+    startWorker(job);
+}
+
+void THIHTTP_Get::startWorker(const std::shared_ptr<DownloadJob>& job) {
+  try {
+    worker_ = std::thread([job] { job->run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the download ends as one that could not start.
+    job_.reset();
+    fireFinished();
+  }
+}
+
+void THIHTTP_Get::retire() {
+  if (!job_) return;
+  bool waitingOnUs = job_->cancel();
+  job_.reset();
+  if (!worker_.joinable()) return;
+  // A worker waiting for this thread cannot be joined here; cancelled, it
+  // touches nothing of the element once it is served or refused.
+  if (waitingOnUs)
+    worker_.detach();
+  else
+    worker_.join();
+}
+
+void THIHTTP_Get::Busy(TData& data, uint16_t) { data = dtInteger(busy_ ? 1 : 0); }
+
+std::string THIHTTP_Get::readProxy() {
+  TData none;
+  return readString(none, dataIn.Proxy, Proxy);
+}
+
+DownloadAddress THIHTTP_Get::readAddress() {
+  DownloadAddress address;
+  address.url = readString(stored_, dataIn.Url, Url);
+  address.position = readInteger(stored_, dataIn.Position, 0);
+  address.size = readInteger(stored_, dataIn.Size, Size);
+  return address;
+}
+
+ProxyCredentials THIHTTP_Get::readProxyCredentials() {
+  TData none;
+  ProxyCredentials credentials;
+  credentials.user = readString(none, dataIn.ProxyUser, ProxyUser);
+  credentials.password = readString(none, dataIn.ProxyPassword, ProxyPassword);
+  return credentials;
+}
+
+std::string THIHTTP_Get::readFileName() { return readString(stored_, dataIn.FileName, FileName); }
+
+void THIHTTP_Get::fireProgress(int32_t received) { fireInteger(out.Progress, received); }
+
+void THIHTTP_Get::fireDownloaded(platform::TStream* body) {
+  if (body)
+    fireStream(out.Downloaded, body);
+  else
+    fireNull(out.Downloaded);
+}
+
+void THIHTTP_Get::fireFinished() {
+  busy_ = false;
+  fireNull(out.Finished);
+}

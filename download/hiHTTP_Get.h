@@ -1,0 +1,87 @@
+#pragma once
+
+// The page downloader: fetches one resource over HTTP on a worker thread of
+// its own (or in the caller's thread), reports the bytes received after every
+// read, and delivers the body as an in-memory stream or writes it to a file.
+//
+// One download at a time, the latest wins: a Download that arrives while one
+// runs stops the older transfer, and none of the older one's remaining
+// outputs fire. So a delivered page is always the page of the address read
+// for the newest Download.
+//
+// The worker touches no element: its data-input reads (the Url pull reads an
+// edit field) and its outputs run on the user-interface thread through
+// Platform::synchronise, the worker waiting for each. Destroying the element
+// aborts a running transfer and waits only for the worker to notice; a worker
+// that is itself waiting for the user-interface thread at that moment is
+// left to finish alone, touching nothing but its own download.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "download/DownloadJob.h"
+#include "elements/Share.h"
+#include "platform/Internet.h"
+#include "platform/Platform.h"
+
+class THIHTTP_Get final : private DownloadSide {
+ public:
+  THIHTTP_Get(platform::Platform& platform, platform::Internet& internet);
+  ~THIHTTP_Get();
+  THIHTTP_Get(const THIHTTP_Get&) = delete;
+  THIHTTP_Get& operator=(const THIHTTP_Get&) = delete;
+
+  std::string Url;
+  std::string FileName;
+  bool RunInCaller = false;
+  std::string Proxy;
+  std::string ProxyUser;
+  std::string ProxyPassword;
+  int32_t Size = 0;
+  // The most bytes a body kept in memory may hold; the read loop ends there.
+  int64_t MemoryLimit = int64_t{64} * 1024 * 1024;
+
+  struct {
+    TLink FileName;
+    TLink Url;
+    TLink Position;
+    TLink Size;
+    TLink Proxy;
+    TLink ProxyUser;
+    TLink ProxyPassword;
+  } dataIn;
+
+  struct {
+    TLink Downloaded;
+    TLink Progress;
+    TLink Finished;
+  } out;
+
+  // Starts a download of the current address; the incoming value, copied
+  // whole, becomes the stored value.
+  void Download(TData& data, uint16_t index);
+  // Integer 1 from Download until that download's Finished, 0 otherwise.
+  void Busy(TData& data, uint16_t index);
+
+ private:
+  std::string readProxy() override;
+  DownloadAddress readAddress() override;
+  ProxyCredentials readProxyCredentials() override;
+  std::string readFileName() override;
+  void fireProgress(int32_t received) override;
+  void fireDownloaded(platform::TStream* body) override;
+  void fireFinished() override;
+
+  // Stops the running download, if any, so that it fires nothing more.
+  void retire();
+  void startWorker(const std::shared_ptr<DownloadJob>& job);
+
+  platform::Platform& platform_;
+  platform::Internet& internet_;
+  TData stored_;
+  bool busy_ = false;
+  std::shared_ptr<DownloadJob> job_;
+  std::thread worker_;
+};

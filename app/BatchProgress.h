@@ -1,0 +1,45 @@
+#pragma once
+
+// What lootmine-scan tells on standard error while it works: a line per page
+// (page k of N, rows so far, the page title), or one line kept up to date on
+// a terminal, or nothing; and at the end a summary.
+
+#include <cstddef>
+#include <string>
+
+struct BatchTally {
+  size_t pages = 0;      // pages processed (downloads ended)
+  size_t pageCount = 0;  // pages to process: the links of the base, or 1
+  size_t rows = 0;       // tuples in the list
+  size_t pagesWithoutRows = 0;
+  size_t rejectedRows = 0;  // rows the row check held back
+};
+
+enum class ProgressMode { Quiet, LinePerPage, LiveLine };
+
+class BatchProgress {
+ public:
+  BatchProgress(int fd, ProgressMode mode) : fd_(fd), mode_(mode) {}
+
+  // A page has been processed; title is the page title as shown (Windows-1251).
+  void pageDone(const BatchTally& tally, const std::string& title);
+  // Ends a live line, then writes the summary (nothing when quiet).
+  void finish(const BatchTally& tally);
+  // A message that is written whatever the mode, on a line of its own.
+  void notice(const std::string& text);
+
+ private:
+  void write(const std::string& text);
+  void endLiveLine();
+
+  int fd_;
+  ProgressMode mode_;
+  bool liveLineOpen_ = false;
+};
+
+// The mode for a descriptor: quiet when asked, a live line on a terminal.
+ProgressMode progressModeFor(int fd, bool quiet);
+
+// A page title made fit for a terminal: control characters (and the byte that
+// stands for one) become "?", the rest turns into UTF-8.
+std::string printableTitle(const std::string& title);

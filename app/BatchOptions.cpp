@@ -129,6 +129,7 @@ BatchArguments parseBatchArguments(const std::vector<std::string_view>& argument
       error = applyOption(name, value, parsed);
     }
     if (!error.empty()) return {BatchCommand::UsageError, parsed.options, error};
+    if (parsed.command == BatchCommand::Help) return parsed;  // what follows --help does not matter
   }
   if (parsed.command != BatchCommand::Scan) return parsed;
   parsed.error = checkTarget(parsed.options, operands);

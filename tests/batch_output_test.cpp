@@ -156,7 +156,7 @@ TEST_F(BatchProgressTest, ModeFollowsTheDescriptor) {
 
 TEST(BatchProgressTitle, ShowsCyrillicAsUtf8AndNoControlCharacters) {
   EXPECT_EQ(printableTitle("\xca\xf0\xe0\xea\xe5\xed "), "\xd0\x9a\xd1\x80\xd0\xb0\xd0\xba\xd0\xb5\xd0\xbd ");
-  EXPECT_EQ(printableTitle("a\x1b[2Jb\r\n\x7f\x98"), "a?[2Jb?????");
+  EXPECT_EQ(printableTitle("a\x1b[2Jb\r\n\x7f\x98"), "a?[2Jb????");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/headless/CallQueue.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace platform {
 
@@ -8,9 +10,31 @@ struct CallQueue::Call {
   enum class State { Waiting, Done, Refused };
   const std::function<void()>* borrowed = nullptr;  // callAndWait: the caller's routine
   std::function<void()> owned;                      // post: a copy
-  State state = State::Waiting;
+  // Changed under the core's lock (so a blocked caller misses no change),
+  // read without it by a spinning one.
+  std::atomic<State> state = State::Waiting;
   std::condition_variable finished;
 };
+
+namespace {
+
+// A caller first spins this long for its routine to finish before it blocks:
+// waking a blocked thread costs more than most routines take.
+constexpr auto callerSpin = std::chrono::microseconds(50);
+
+template <class Call>
+bool spinUntilFinished(const Call& call) {
+  const auto giveUp = std::chrono::steady_clock::now() + callerSpin;
+  do {
+    for (int look = 0; look < 64; ++look) {
+      if (call.state.load(std::memory_order_acquire) != Call::State::Waiting) return true;
+      std::this_thread::yield();
+    }
+  } while (std::chrono::steady_clock::now() < giveUp);
+  return false;
+}
+
+}  // namespace
 
 CallQueue::CallQueue() : core_(std::make_shared<Core>()) {}
 
@@ -18,11 +42,17 @@ bool CallQueue::callAndWait(const std::function<void()>& routine) {
   std::shared_ptr<Core> core = core_;
   auto call = std::make_shared<Call>();
   call->borrowed = &routine;
-  std::unique_lock lock(core->mutex);
-  if (core->closed) return false;
-  core->queue.push_back(call);
+  {
+    std::lock_guard lock(core->mutex);
+    if (core->closed) return false;
+    core->queue.push_back(call);
+  }
+  // Told outside the lock, so that the woken thread does not block on it.
   core->arrived.notify_one();
-  call->finished.wait(lock, [&] { return call->state != Call::State::Waiting; });
+  if (!spinUntilFinished(*call)) {
+    std::unique_lock lock(core->mutex);
+    call->finished.wait(lock, [&] { return call->state != Call::State::Waiting; });
+  }
   return call->state == Call::State::Done;
 }
 

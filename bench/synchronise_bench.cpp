@@ -1,0 +1,61 @@
+// A Synchronise round trip from a worker: the worker queues a routine, the
+// user-interface thread (asleep in its message loop) wakes, runs it and
+// releases the worker. The Qt backend's round trip is measured beside this
+// one, in a program of its own.
+
+#include <benchmark/benchmark.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace {
+
+// A headless platform whose message loop runs on a thread of its own, on the
+// real clock, as in the batch tool.
+class HeadlessUiThread {
+ public:
+  HeadlessUiThread() : thread_([this] { run(); }) {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [this] { return platform_ != nullptr; });
+  }
+  ~HeadlessUiThread() {
+    platform_->quit();
+    thread_.join();
+  }
+  HeadlessUiThread(const HeadlessUiThread&) = delete;
+  HeadlessUiThread& operator=(const HeadlessUiThread&) = delete;
+
+  platform::Platform& platform() { return *platform_; }
+
+ private:
+  void run() {
+    platform::HeadlessPlatform headless(platform::HeadlessPlatform::Clock::Real);
+    {
+      std::lock_guard lock(mutex_);
+      platform_ = &headless;
+    }
+    ready_.notify_one();
+    headless.runLoop();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  platform::HeadlessPlatform* platform_ = nullptr;
+  std::thread thread_;
+};
+
+void BM_HeadlessSynchroniseRoundTrip(benchmark::State& state) {
+  HeadlessUiThread ui;
+  int served = 0;  // touched only on the user-interface thread
+  const std::function<void()> routine = [&served] { ++served; };
+  for (auto _ : state)
+    if (!ui.platform().synchronise(routine)) state.SkipWithError("the loop refused the routine");
+  benchmark::DoNotOptimize(served);
+}
+BENCHMARK(BM_HeadlessSynchroniseRoundTrip)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace

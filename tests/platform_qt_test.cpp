@@ -1,5 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolTip>
+#include <stdexcept>
+
+#include "platform/qt/QtFileDialog.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtWidgetControl.h"
 #include "tests/support/PlatformBehaviour.h"
 #include "tests/support/QtDriver.h"
 
@@ -7,4 +27,333 @@ namespace platform::testing {
 
 INSTANTIATE_TEST_SUITE_P(Qt, PlatformBehaviour, ::testing::Values(qtDriverFactory()), driverName);
 
+namespace {
+
+using namespace std::chrono_literals;
+
+const Bytes konec = "\xea\xee\xed\xe5\xf6";  // "конец"
+
+template <class Widget>
+Widget& widget(const Control& control) {
+  auto* typed = qobject_cast<Widget*>(widgetOf(control));
+  if (!typed) throw std::logic_error("not a widget of this kind");
+  return *typed;
+}
+
+class QtBackend : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form->setGeometry({0, 0, 416, 403});
+    form->setVisible(true);
+  }
+
+  // Runs inspect inside the loop of the box or dialog shown next.
+  template <class Modal>
+  void whenOpen(std::function<void(Modal&)> inspect) {
+    QTimer::singleShot(0, [inspect] {
+      auto* modal = qobject_cast<Modal*>(QApplication::activeModalWidget());
+      ASSERT_NE(modal, nullptr);
+      inspect(*modal);
+    });
+  }
+
+  QtDriver driver;
+  QtPlatform& qt = driver.qtPlatform();
+  Form* form = qt.createForm();
+};
+
+// ---- Texts across the boundary ------------------------------------------------
+
+TEST_F(QtBackend, LabelShowsMarkupAndAmpersandAsPlainText) {
+  Label* label = form->createLabel();
+  label->setFont({"Arial", -11, 0, 0, 1});
+  label->setText("<b>x</b>&y");
+  QLabel& shown = widget<QLabel>(*label);
+  EXPECT_EQ(shown.textFormat(), Qt::PlainText);
+  EXPECT_EQ(shown.text(), "<b>x</b>&y");
+  // Sized to the literal text: no markup rendered, no mnemonic taken out.
+  EXPECT_EQ(label->geometry().width, shown.fontMetrics().horizontalAdvance("<b>x</b>&y") + 1);
+  EXPECT_EQ(label->geometry().height, shown.fontMetrics().height() + 1);
+}
+
+TEST_F(QtBackend, EditShowsWindows1251AsUnicodeAndTypedUnicodeComesBackAsWindows1251) {
+  Edit* edit = form->createEdit();
+  edit->setText(konec);
+  QLineEdit& line = widget<QLineEdit>(*edit);
+  EXPECT_EQ(line.text(), QString::fromUtf8("\xd0\xba\xd0\xbe\xd0\xbd\xd0\xb5\xd1\x86"));
+
+  // Typed by a keyboard: "я", then "é", which Windows-1251 lacks.
+  line.setCursorPosition(int(line.text().size()));
+  for (const char* utf8 : {"\xd1\x8f", "\xc3\xa9"}) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(utf8));
+    QCoreApplication::sendEvent(&line, &key);
+  }
+  EXPECT_EQ(edit->text(), konec + "\xff?");
+}
+
+TEST_F(QtBackend, EditHasNoLengthLimit) {
+  Edit* edit = form->createEdit();
+  edit->setText(Bytes(100000, 'x'));
+  EXPECT_EQ(widget<QLineEdit>(*edit).text().size(), 100000);
+  EXPECT_EQ(edit->text(), Bytes(100000, 'x'));
+}
+
+// ---- Look of the controls -------------------------------------------------------
+
+TEST_F(QtBackend, ProgramFontsMapToInstalledOnesAtTheGivenCharacterHeight) {
+  Edit* edit = form->createEdit();
+  for (const char* name : {"Arial", "MS Sans Serif", "Tahoma"}) {
+    edit->setFont({name, -11, 1 | 2, 0, 1});
+    QFontInfo info(widget<QLineEdit>(*edit).font());
+    EXPECT_EQ(info.family(), "Liberation Sans") << name;
+    EXPECT_EQ(info.pixelSize(), 11) << name;
+    EXPECT_TRUE(info.bold()) << name;
+    EXPECT_TRUE(info.italic()) << name;
+  }
+  EXPECT_EQ(edit->font().name, "Tahoma");
+}
+
+TEST_F(QtBackend, SystemColoursComeFromThePaletteAndRgbValuesAsGiven) {
+  Edit* edit = form->createEdit();
+  Button* button = form->createButton();
+  Label* label = form->createLabel();
+  edit->setColor(systemColor(colorWindow));
+  button->setColor(rgb(130, 0, 0));
+  label->setColor(systemColor(colorButtonFace));
+  const QPalette system = QApplication::palette();
+  EXPECT_EQ(widget<QLineEdit>(*edit).palette().color(QPalette::Base), system.color(QPalette::Base));
+  EXPECT_EQ(widget<QPushButton>(*button).palette().color(QPalette::Button), QColor(130, 0, 0));
+  QLabel& labelWidget = widget<QLabel>(*label);
+  EXPECT_EQ(labelWidget.palette().color(QPalette::Window), system.color(QPalette::Button));
+  EXPECT_TRUE(labelWidget.autoFillBackground());
+  EXPECT_EQ(button->color(), rgb(130, 0, 0));
+}
+
+TEST_F(QtBackend, SunkenEdgeIsTheFrameOfEditsAndLists) {
+  Edit* edit = form->createEdit();
+  ListBox* list = form->createListBox();
+  edit->setSunkenEdge(true);
+  list->setSunkenEdge(true);
+  EXPECT_TRUE(widget<QLineEdit>(*edit).hasFrame());
+  EXPECT_EQ(widget<QListWidget>(*list).frameShadow(), QFrame::Sunken);
+  edit->setSunkenEdge(false);
+  list->setSunkenEdge(false);
+  EXPECT_FALSE(widget<QLineEdit>(*edit).hasFrame());
+  EXPECT_EQ(widget<QListWidget>(*list).frameShape(), QFrame::NoFrame);
+}
+
+TEST_F(QtBackend, ButtonCaptionWrapsAndEnterPressesNoButton) {
+  Edit* edit = form->createEdit();
+  Button* button = form->createButton();
+  button->setGeometry({15, 335, 60, 40});
+  button->setCaption("\xc7\xe0\xef\xf3\xf1\xf2\xe8\xf2\xfc \xef\xe5\xf0\xe5\xe1\xee\xf0");  // "Запустить перебор"
+  int clicks = 0;
+  button->setClickedHandler([&] { ++clicks; });
+
+  auto* caption = widget<QPushButton>(*button).findChild<QLabel*>();
+  ASSERT_NE(caption, nullptr);
+  EXPECT_TRUE(caption->wordWrap());
+  EXPECT_GT(caption->heightForWidth(56), caption->fontMetrics().height());
+
+  edit->setFocus();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget<QLineEdit>(*edit), &enter);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(widget<QPushButton>(*button).isDefault());
+}
+
+TEST_F(QtBackend, TopIconHoldsBothSizesIn24BitColour) {
+  form->setIcon("TOPICON");
+  QIcon icon = widget<QWidget>(*form).windowIcon();
+  QList<QSize> sizes = icon.availableSizes();
+  EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+  EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+  QImage image(":/icons/TOPICON/32.png");
+  EXPECT_FALSE(image.hasAlphaChannel());
+  EXPECT_EQ(image.depth(), 32);  // 24-bit colour, one pad byte per pixel in memory
+
+  form->setIcon("NOSUCHICON");
+  EXPECT_EQ(widget<QWidget>(*form).windowIcon().availableSizes(), sizes);
+}
+
+TEST_F(QtBackend, FormTakesItsGeometryAsTheOuterSize) {
+  form->setGeometry({0, 0, 416, 403});
+  EXPECT_EQ(form->geometry(), (Rect{0, 0, 416, 403}));
+  QWidget& window = widget<QWidget>(*form);
+  EXPECT_EQ(window.frameGeometry(), QRect(0, 0, 416, 403));
+}
+
+TEST_F(QtBackend, TabMovesNothingBeforeNavigationIsOn) {
+  Edit* first = form->createEdit();
+  Edit* second = form->createEdit();
+  first->setVisible(true);
+  second->setVisible(true);
+  first->setFocus();
+  EXPECT_EQ(form->simulateTab(false), first);
+  form->enableFocusNavigation();
+  EXPECT_EQ(form->simulateTab(false), second);
+}
+
+// ---- Tooltips -------------------------------------------------------------------
+
+TEST_F(QtBackend, TooltipShowsAfterTheDelayAsPlainTextForTheGivenTime) {
+  Edit* edit = form->createEdit();
+  edit->setVisible(true);
+  qt.configureTooltips({"Tahoma", -11, 0, 0, 1}, 50, 300);
+  qt.addTooltip(*edit, "http://host/?a=1&b=<2>");
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(&widget<QLineEdit>(*edit), &enter);
+
+  driver.pump(20ms);
+  EXPECT_FALSE(QToolTip::isVisible());
+  ASSERT_TRUE(driver.pumpUntil([] { return QToolTip::isVisible(); }, 1s));
+  QTextDocument shown;
+  shown.setHtml(QToolTip::text());
+  EXPECT_EQ(shown.toPlainText(), "http://host/?a=1&b=<2>");
+  EXPECT_EQ(QFontInfo(QToolTip::font()).family(), "Liberation Sans");
+  EXPECT_TRUE(driver.pumpUntil([] { return !QToolTip::isVisible(); }, 2s));
+}
+
+TEST_F(QtBackend, TooltipHidesWhenTheMouseLeavesAndIsForgottenWithItsControl) {
+  Edit* edit = form->createEdit();
+  edit->setVisible(true);
+  qt.configureTooltips({"Tahoma", -11, 0, 0, 1}, 10, 5000);
+  qt.addTooltip(*edit, "tip");
+  QLineEdit& line = widget<QLineEdit>(*edit);
+  QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&line, &enter);
+  ASSERT_TRUE(driver.pumpUntil([] { return QToolTip::isVisible(); }, 1s));
+  QCoreApplication::sendEvent(&line, &leave);
+  EXPECT_TRUE(driver.pumpUntil([] { return !QToolTip::isVisible(); }, 1s));
+
+  QCoreApplication::sendEvent(&line, &enter);
+  edit->destroy();  // before the delay is over: nothing is shown for it
+  driver.pump(100ms);
+  EXPECT_FALSE(QToolTip::isVisible());
+}
+
+// ---- Boxes and dialogs ------------------------------------------------------------
+
+TEST_F(QtBackend, MessageBoxIsModalPlainTextWithItsIconAndAnEmptyTitle) {
+  auto timer = qt.createTimer();
+  int ticks = 0;
+  timer->setTickHandler([&] { ++ticks; });
+  timer->start(20);
+  whenOpen<QMessageBox>([&](QMessageBox& box) {
+    EXPECT_TRUE(box.isModal());
+    EXPECT_EQ(box.parentWidget(), widgetOf(*form));
+    EXPECT_EQ(box.windowTitle(), "");
+    EXPECT_EQ(box.icon(), QMessageBox::Information);
+    EXPECT_EQ(box.textFormat(), Qt::PlainText);
+    EXPECT_EQ(box.text(), "<b>1</b>\n2");
+    EXPECT_EQ(box.buttons().size(), 1);
+    driver.pump(100ms);
+    box.button(QMessageBox::Ok)->click();
+  });
+  MessageBoxRequest request{"<b>1</b>\r\n2", "", 0, MessageIcon::Information, 0, true};
+  EXPECT_EQ(qt.showMessageBox(form, request), 0);
+  EXPECT_GE(ticks, 3);  // the timer ticked under the box
+}
+
+TEST_F(QtBackend, MessageBoxAnswersTheIndexOfTheButtonPressedAndCancelOnEscape) {
+  struct Case {
+    int buttons;
+    QMessageBox::StandardButton press;  // NoButton: Escape
+    int answer;
+  };
+  const Case cases[] = {
+      {0, QMessageBox::NoButton, 0}, {1, QMessageBox::Cancel, 1}, {1, QMessageBox::NoButton, 1},
+      {3, QMessageBox::No, 1},       {4, QMessageBox::No, 1},     {99, QMessageBox::Ok, 0},
+  };
+  for (const Case& c : cases) {
+    whenOpen<QMessageBox>([c](QMessageBox& box) {
+      if (c.press != QMessageBox::NoButton) {
+        box.button(c.press)->click();
+        return;
+      }
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(&box, &escape);
+    });
+    MessageBoxRequest request{"?", "", c.buttons, MessageIcon::Question, 0, false};
+    EXPECT_EQ(qt.showMessageBox(nullptr, request), c.answer) << "buttons " << c.buttons;
+  }
+}
+
+TEST_F(QtBackend, QuitEndsAnOpenBoxAndTheLoop) {
+  QTimer::singleShot(0, [&] {
+    whenOpen<QMessageBox>([&](QMessageBox&) { qt.quit(); });
+    EXPECT_EQ(qt.showMessageBox(form, {"open", "", 0, MessageIcon::None, 0, true}), 0);
+  });
+  qt.runLoop();
+  EXPECT_TRUE(qt.loopEnded());
+  EXPECT_TRUE(qt.forms().empty());
+}
+
+TEST_F(QtBackend, FileDialogIsQtsOwnWithTheRequestAndAnswersTheFileSystemBytes) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString name = QString::fromUtf8("\xd0\xb1\xd0\xb0\xd0\xb7\xd0\xb0.txt");  // "база.txt"
+  QFile file(dir.filePath(name));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  whenOpen<QFileDialog>([&](QFileDialog& dialog) {
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(dialog.windowTitle(), "Open Dialog");
+    EXPECT_EQ(dialog.directory().absolutePath(), QDir(dir.path()).absolutePath());
+    EXPECT_EQ(dialog.nameFilters(), QStringList{"* (*)"});
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+    dialog.selectFile(name);
+    static_cast<QDialog&>(dialog).accept();  // with the dialog's own check that the file exists
+  });
+  FileDialogRequest request{"Open Dialog", "*|*.*", dir.path().toStdString(), ""};
+  std::optional<Bytes> chosen = qt.showOpenFileDialog(form, request);
+  QByteArray expected = QFile::encodeName(QDir(dir.path()).absoluteFilePath(name));
+  EXPECT_EQ(chosen, Bytes(expected.constData(), size_t(expected.size())));
+}
+
+TEST(QtFileDialogFilter, WindowsPatternsBecomeQtNameFilters) {
+  struct Case {
+    Bytes filter;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"*|*.*", {"* (*)"}},
+      {"Links|*.txt;*.lst|All|*.*", {"Links (*.txt *.lst)", "All (*)"}},
+      {"Odd|*.txt|Alone", {"Odd (*.txt)"}},
+      {"Empty|", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(toNameFilters(c.filter), c.expected) << c.filter;
+}
+
+// ---- The platform ---------------------------------------------------------------
+
+TEST_F(QtBackend, OnlyOneQtPlatformAtATime) {
+  char name[] = "second";
+  char* argv[] = {name, nullptr};
+  EXPECT_THROW(QtPlatform(1, argv), std::logic_error);
+}
+
+TEST_F(QtBackend, ShowApplicationNamesTheApplication) {
+  EXPECT_FALSE(qt.applicationShown());
+  qt.showApplication("Lootmine DEMO 2.0");
+  EXPECT_TRUE(qt.applicationShown());
+  EXPECT_EQ(QApplication::applicationDisplayName(), "Lootmine DEMO 2.0");
+}
+
+TEST_F(QtBackend, OffscreenScreenHas96Dpi) { EXPECT_EQ(qt.screenDpi(), 96); }
+
+TEST_F(QtBackend, GrabWritesAPictureOfTheFormOrAnswersFalse) {
+  form->createButton()->setCaption("INFO");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  std::string path = dir.filePath("form.png").toStdString();
+  ASSERT_TRUE(QtPlatform::grab(*form, path));
+  QImage picture(QString::fromStdString(path));
+  EXPECT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.size(), widget<QWidget>(*form).size());  // the client area
+  EXPECT_FALSE(QtPlatform::grab(*form, dir.filePath("missing/form.png").toStdString()));
+}
+
+}  // namespace
 }  // namespace platform::testing

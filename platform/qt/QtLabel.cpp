@@ -20,9 +20,11 @@ void QtLabel::setText(const Bytes& text) {
   text_ = text;
   QString shown = toQString(text);
   label().setText(shown);
-  QSize size = label().fontMetrics().size(0, shown);
+  // The text's advance and the font's cell height, as the window system
+  // measures a text extent.
+  QFontMetrics metrics = label().fontMetrics();
   int frame = 2 * label().frameWidth();
-  label().resize(size.width() + 1 + frame, size.height() + 1 + frame);
+  label().resize(metrics.horizontalAdvance(shown) + 1 + frame, metrics.height() + 1 + frame);
 }
 
 void QtLabel::applyEdge(bool sunken) {

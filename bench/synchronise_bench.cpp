@@ -1,7 +1,7 @@
 // A Synchronise round trip from a worker: the worker queues a routine, the
 // user-interface thread (asleep in its message loop) wakes, runs it and
 // releases the worker. The Qt backend's round trip is measured beside this
-// one, in a program of its own.
+// one, in a program of its own. Last, the processor time of an idle loop.
 
 #include <benchmark/benchmark.h>
 
@@ -57,5 +57,15 @@ void BM_HeadlessSynchroniseRoundTrip(benchmark::State& state) {
   benchmark::DoNotOptimize(served);
 }
 BENCHMARK(BM_HeadlessSynchroniseRoundTrip)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The loop idling for 50 ms with a scan timer armed: the CPU column is the
+// processor time the sleeping loop used, which should be next to nothing.
+void BM_HeadlessIdleLoop(benchmark::State& state) {
+  platform::HeadlessPlatform headless(platform::HeadlessPlatform::Clock::Real);
+  auto timer = headless.createTimer();
+  timer->start(6000);
+  for (auto _ : state) headless.advance(50);
+}
+BENCHMARK(BM_HeadlessIdleLoop)->UseRealTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

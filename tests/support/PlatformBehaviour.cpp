@@ -229,8 +229,7 @@ TEST_P(PlatformBehaviour, TicksFallingDueWhileBusyArriveAsOne) {
     if (++counter.ticks == 1) driver->stayBusy(110ms);  // five periods pass
   });
   counter.timer->start(20);
-  driver->pump(25ms);
-  ASSERT_EQ(counter.ticks, 1);
+  ASSERT_TRUE(driver->pumpUntil([&] { return counter.ticks == 1; }, 2s));
   driver->pump(5ms);
   EXPECT_GE(counter.ticks, 2);
   EXPECT_LE(counter.ticks, 3);

@@ -11,8 +11,15 @@ class HeadlessDriver final : public PlatformDriver {
  public:
   Platform& platform() override { return platform_; }
   void pump(std::chrono::milliseconds span) override { platform_.advance(span.count()); }
+  // Simulated time goes on by a millisecond for each real one spent waiting,
+  // so that ticks come as they would in real time.
   bool pumpUntil(const std::function<bool()>& holds, std::chrono::milliseconds realTimeout) override {
-    return platform_.waitUntil(holds, realTimeout);
+    const auto giveUp = std::chrono::steady_clock::now() + realTimeout;
+    while (!platform_.waitUntil(holds, std::chrono::milliseconds(1))) {
+      if (std::chrono::steady_clock::now() >= giveUp) return false;
+      platform_.advance(1);
+    }
+    return true;
   }
   void stayBusy(std::chrono::milliseconds span) override { platform_.stall(span.count()); }
   void answerMessageBoxes(std::function<int(const MessageBoxRequest&)> handler) override {

@@ -34,18 +34,33 @@ std::string proxyAuthorizationHeader(const ProxyCredentials& credentials) {
 DownloadJob::DownloadJob(DownloadSide& side, platform::Internet& internet, platform::Platform* ui, int64_t memoryLimit)
     : side_(side), internet_(internet), ui_(ui), memoryLimit_(memoryLimit) {}
 
+// Keeps the session where cancel() can abort it, for as long as it is open.
+class DownloadJob::SessionHold {
+ public:
+  SessionHold(DownloadJob& job, std::shared_ptr<platform::InternetSession> session) : job_(job) {
+    job_.keepSession(std::move(session));
+  }
+  ~SessionHold() { job_.keepSession(nullptr); }
+  SessionHold(const SessionHold&) = delete;
+  SessionHold& operator=(const SessionHold&) = delete;
+
+ private:
+  DownloadJob& job_;
+};
+
 void DownloadJob::run() {
+  if (openAndFetch()) onUi([&] { side_.fireFinished(); });
+}
+
+bool DownloadJob::openAndFetch() {
   std::shared_ptr<platform::InternetSession> session = internet_.open(userAgent);
-  keepSession(session);
+  SessionHold hold(*this, session);
   std::string proxy;
-  if (!onUi([&] { proxy = side_.readProxy(); })) return;
+  if (!onUi([&] { proxy = side_.readProxy(); })) return false;
   // A list that names no proxy leaves the system's settings in force.
   if (session && !proxy.empty()) (void)session->setProxy(proxy);
   if (session) fetch(*session);
-  // Closes the Internet handle before Finished.
-  session.reset();
-  keepSession(nullptr);
-  onUi([&] { side_.fireFinished(); });
+  return true;  // the Internet handle closes here, before Finished
 }
 
 void DownloadJob::fetch(platform::InternetSession& session) {

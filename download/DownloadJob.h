@@ -71,6 +71,10 @@ class DownloadJob {
   bool cancel();
 
  private:
+  class SessionHold;
+
+  // Everything before Finished; false when the job was cancelled.
+  bool openAndFetch();
   // Runs routine on the user-interface thread unless the job is cancelled;
   // answers whether the job is still live afterwards.
   bool onUi(const std::function<void()>& routine);

@@ -1,6 +1,7 @@
 #include "app/BatchOutput.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,7 +50,27 @@ std::string writeLines(int fd, const std::vector<std::string>& lines) {
   return {};
 }
 
+namespace {
+
+// A device or a FIFO (/dev/null, /dev/stdout) cannot be replaced by a rename,
+// and must not be: the lines go straight into it.
+bool isSpecialFile(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
+std::string writeLinesToSpecialFile(const std::string& path, const std::vector<std::string>& lines) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return systemError("cannot open " + path);
+  std::string error = writeLines(fd, lines);
+  if (::close(fd) != 0 && error.empty()) error = systemError("close");
+  return error.empty() ? error : path + ": " + error;
+}
+
+}  // namespace
+
 std::string writeLinesToFile(const std::string& path, const std::vector<std::string>& lines) {
+  if (isSpecialFile(path)) return writeLinesToSpecialFile(path, lines);
   std::string siblingPath;
   int fd = createSibling(path, siblingPath);
   if (fd < 0) return systemError("cannot create a file beside " + path);

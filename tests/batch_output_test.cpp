@@ -99,6 +99,14 @@ TEST_F(BatchOutputTest, ReportsAFullDevice) {
   EXPECT_NE(error.find("No space"), std::string::npos) << error;
 }
 
+// A device cannot be swapped for a regular file: /dev/null must stay what it is.
+TEST_F(BatchOutputTest, WritesIntoADeviceInPlace) {
+  ASSERT_EQ(writeLinesToFile("/dev/null", lines), "");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_NE(writeLinesToFile("/dev/full", lines).find("No space"), std::string::npos);
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
 TEST_F(BatchOutputTest, WritesAListLargerThanOneBlock) {
   std::vector<std::string> many(20000, "(253653, 512, 1,  3, 0.5),");
   fs::path out = folder / "big.sql";

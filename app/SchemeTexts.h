@@ -32,7 +32,7 @@ inline constexpr const char* startUpNotice =
     "Lootmine turns the drop lists of NPC pages into SQL value tuples.\r\n"
     "Open a base of NPC links, then start the scan.\r\n"
     "https://lootmine.example/\r\n";
-inline constexpr const char* creditText = "(c) 2026 Lootmine team, tel. 000-000";
+inline constexpr const char* creditText = "(c) 2026 Lootmine, tel. 000-000";
 inline constexpr const char* informationTitle = "Lootmine";
 inline constexpr const char* informationText = "Lootmine DEMO 2.0 is made with C++ and Qt.";
 

@@ -1,9 +1,13 @@
 // lootmine-demo-site [--port P] [--rows N] [--log FILE]
+// lootmine-demo-site --expected-sql BASEFILE
 //
 // Serves generated NPC pages on 127.0.0.1 (port 8686 unless told; 0 picks a
 // free port) until SIGINT or SIGTERM. Prints "listening on 127.0.0.1:PORT"
 // on standard output once it accepts connections. --rows gives every page N
 // drop rows; --log appends a line per request, "STATUS TARGET".
+//
+// --expected-sql prints the SQL that scanning BASEFILE (lines "/" and an NPC
+// id, CR LF) against the site must give, with the default chance 0.001.
 
 #include <pthread.h>
 #include <signal.h>
@@ -16,11 +20,15 @@
 #include <string>
 #include <string_view>
 
+#include "app/DemoPages.h"
 #include "app/DemoSite.h"
 
 namespace {
 
-constexpr const char* usage = "usage: lootmine-demo-site [--port P] [--rows N] [--log FILE]\n";
+constexpr const char* usage =
+    "usage: lootmine-demo-site [--port P] [--rows N] [--log FILE]\n"
+    "       lootmine-demo-site --expected-sql BASEFILE\n";
+constexpr std::string_view resultHeader = "INSERT INTO droplist (mobId, itemId, max, min, chance) VALUES";
 constexpr int defaultPort = 8686;
 
 struct SiteOptions {
@@ -56,11 +64,30 @@ bool blockStopSignals(sigset_t& signals) {
          pthread_sigmask(SIG_BLOCK, &signals, nullptr) == 0;
 }
 
+// The lines of a base made of "/" + id lines ended by CR LF; false for any
+// other line, for which the site promises nothing.
+bool printExpectedSql(const char* basePath) {
+  std::ifstream in(basePath, std::ios::binary);
+  if (!in) return false;
+  std::string sql = std::string(resultHeader) + "\n";
+  for (std::string line; std::getline(in, line, '\n');) {
+    if (line.empty() || line.back() != '\r' || line.front() != '/') return false;
+    std::string_view id = std::string_view(line).substr(1, line.size() - 2);
+    if (!demo::isNpcId(id)) return false;
+    for (const std::string& tuple : demo::expectedTuples(demo::npcPageFor(id), "0.001")) sql += tuple + "\n";
+  }
+  return in.eof() && std::fwrite(sql.data(), 1, sql.size(), stdout) == sql.size() && std::fflush(stdout) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   SiteOptions options;
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::fputs(usage, stdout) < 0 ? 1 : 0;
+  if (argc == 3 && std::strcmp(argv[1], "--expected-sql") == 0) {
+    if (printExpectedSql(argv[2])) return 0;
+    return std::fprintf(stderr, "lootmine-demo-site: %s is no base of \"/\" + id lines\n", argv[2]), 1;
+  }
   if (!parseOptions(argc, argv, options)) return std::fputs(usage, stderr), 2;
 
   sigset_t signals;

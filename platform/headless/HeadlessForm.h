@@ -27,7 +27,6 @@ class HeadlessForm final : public HeadlessControl<Form>, private ControlHost {
   void setCloseHandler(std::function<void()> handler) override { closeHandler_ = std::move(handler); }
   void simulateClose() override;
   void enableFocusNavigation() override { focusNavigation_ = true; }
-  bool focusNavigation() const { return focusNavigation_; }
   Control* simulateTab(bool backwards) override;
   std::vector<Control*> controls() const override;
 

@@ -28,7 +28,6 @@ class HeadlessTimer final : public Timer {
 
   int64_t dueMs() const { return dueMs_; }
   uint64_t armOrder() const { return armOrder_; }
-  int periodMs() const { return periodMs_; }
   // Delivers one tick at nowMs for every period missed up to then: the next
   // tick is due at the first point of the rhythm after nowMs.
   void fire(int64_t nowMs);

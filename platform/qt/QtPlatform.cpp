@@ -98,6 +98,8 @@ void QtPlatform::quit() {
 
 bool QtPlatform::synchronise(const std::function<void()>& routine) { return synchroniser_->run(routine); }
 
+int QtPlatform::waitingSynchroniseCalls() const { return synchroniser_->waitingCallers(); }
+
 int QtPlatform::screenDpi() const {
   QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? qRound(screen->logicalDotsPerInchY()) : 96;

@@ -50,6 +50,8 @@ class QtPlatform final : public Platform {
 
   bool applicationShown() const { return applicationShown_; }
   bool loopEnded() const { return loopEnded_; }
+  // Threads waiting in synchronise() now.
+  int waitingSynchroniseCalls() const;
   // The live forms, in creation order.
   std::vector<Form*> forms() const;
 

@@ -38,6 +38,11 @@ void QtSynchroniser::close() {
   changed_.notify_all();
 }
 
+int QtSynchroniser::waitingCallers() {
+  std::lock_guard lock(mutex_);
+  return callers_;
+}
+
 bool QtSynchroniser::runFromWorker(const std::function<void()>& routine) {
   Job job{&routine};
   std::unique_lock lock(mutex_);

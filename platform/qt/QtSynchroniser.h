@@ -26,6 +26,8 @@ class QtSynchroniser {
   // without running it, once closed.
   bool run(const std::function<void()>& routine);
   void close();
+  // Callers from other threads inside run() now.
+  int waitingCallers();
 
  private:
   enum class JobState { Pending, Running, Done };

@@ -54,7 +54,8 @@ long statusOfLine(std::string_view line) {
 
 }  // namespace
 
-CurlRequest::CurlRequest(CurlSession& session) : session_(session), easy_(curl_easy_init()) {}
+CurlRequest::CurlRequest(std::shared_ptr<CurlSession> session)
+    : session_(std::move(session)), easy_(curl_easy_init()) {}
 
 CurlRequest::~CurlRequest() {
   detach();
@@ -73,13 +74,13 @@ bool CurlRequest::start(const std::string& address, const std::vector<std::strin
 bool CurlRequest::configure(const std::string& address, uint32_t flags) {
   std::optional<ParsedAddress> parsed = parseAddress(address);
   if (!parsed) return false;
-  const CurlSettings& settings = session_.settings();
+  const CurlSettings& settings = session_->settings();
   long refuseCredentials = (flags & INTERNET_FLAG_NO_AUTH) ? 1L : 0L;
   return setOption(easy_, CURLOPT_URL, parsed->url.c_str()) && setOption(easy_, CURLOPT_PROTOCOLS_STR, "http,https") &&
          setOption(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") && setOption(easy_, CURLOPT_FOLLOWLOCATION, 1L) &&
          setOption(easy_, CURLOPT_MAXREDIRS, settings.maxRedirects) &&
          setOption(easy_, CURLOPT_DISALLOW_USERNAME_IN_URL, refuseCredentials) &&
-         setOption(easy_, CURLOPT_USERAGENT, session_.userAgent().c_str()) &&
+         setOption(easy_, CURLOPT_USERAGENT, session_->userAgent().c_str()) &&
          setOption(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) &&
          setOption(easy_, CURLOPT_NOSIGNAL, 1L) && setOption(easy_, CURLOPT_QUICK_EXIT, 1L) &&
          setOption(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count())) &&
@@ -95,7 +96,7 @@ bool CurlRequest::configure(const std::string& address, uint32_t flags) {
 }
 
 bool CurlRequest::configureProxy(const std::string& scheme) {
-  const std::optional<std::string>& proxyList = session_.proxyList();
+  const std::optional<std::string>& proxyList = session_->proxyList();
   if (!proxyList) return true;  // the system's own settings
   // A proxy set on the session has no bypass list: an empty NOPROXY keeps
   // the environment's from applying.
@@ -114,7 +115,7 @@ bool CurlRequest::addHeaderLines(const std::vector<std::string>& lines) {
 }
 
 bool CurlRequest::attach() {
-  if (curl_multi_add_handle(session_.multi(), easy_) != CURLM_OK) return false;
+  if (curl_multi_add_handle(session_->multi(), easy_) != CURLM_OK) return false;
   attached_ = true;
   return true;
 }
@@ -124,7 +125,7 @@ void CurlRequest::detach() {
   attached_ = false;
   // Removal fails only for a handle the multi handle does not hold; there is
   // nothing left to undo then.
-  (void)curl_multi_remove_handle(session_.multi(), easy_);
+  (void)curl_multi_remove_handle(session_->multi(), easy_);
 }
 
 bool CurlRequest::fail() {
@@ -140,7 +141,7 @@ void CurlRequest::finished(CURLcode result) {
 
 bool CurlRequest::pumpUntil(const std::function<bool()>& satisfied, std::optional<Clock::time_point> deadline) {
   for (;;) {
-    if (session_.aborted() || !session_.perform()) return fail();
+    if (session_->aborted() || !session_->perform()) return fail();
     if (satisfied()) return true;
     if (done_) {
       detach();
@@ -152,7 +153,7 @@ bool CurlRequest::pumpUntil(const std::function<bool()>& satisfied, std::optiona
       if (left.count() <= 0) return fail();
       wait = std::min(wait, left);
     }
-    if (!session_.wait(wait)) return fail();
+    if (!session_->wait(wait)) return fail();
   }
 }
 
@@ -169,10 +170,10 @@ std::optional<uint32_t> CurlRequest::statusCode() {
 }
 
 std::optional<size_t> CurlRequest::read(char* buffer, size_t count) {
-  if (session_.aborted()) return std::nullopt;
+  if (session_->aborted()) return std::nullopt;
   if (unread() == 0 && !failed_ && !done_) {
     if (paused_ && !resume()) return std::nullopt;
-    if (unread() == 0) pumpUntil([this] { return unread() > 0; }, Clock::now() + session_.settings().readTimeout);
+    if (unread() == 0) pumpUntil([this] { return unread() > 0; }, Clock::now() + session_->settings().readTimeout);
   }
   if (unread() > 0) {
     size_t n = std::min(count, unread());
@@ -186,7 +187,7 @@ std::optional<size_t> CurlRequest::read(char* buffer, size_t count) {
 
 bool CurlRequest::sendAgain(const std::string& extraHeaders) {
   std::optional<std::vector<std::string>> lines = splitHeaderLines(extraHeaders);
-  if (session_.aborted() || !lines) return false;
+  if (session_->aborted() || !lines) return false;
   detach();
   if (!addHeaderLines(*lines)) return fail();
   chunk_.clear();

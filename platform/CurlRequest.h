@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ class CurlSession;
 
 class CurlRequest final : public InternetRequest {
  public:
-  explicit CurlRequest(CurlSession& session);
+  explicit CurlRequest(std::shared_ptr<CurlSession> session);
   ~CurlRequest() override;
   CurlRequest(const CurlRequest&) = delete;
   CurlRequest& operator=(const CurlRequest&) = delete;
@@ -61,7 +62,7 @@ class CurlRequest final : public InternetRequest {
   size_t takeBody(const char* data, size_t size);
   void takeHeaderLine(std::string_view line);
 
-  CurlSession& session_;
+  std::shared_ptr<CurlSession> session_;  // outlives easy_
   CURL* easy_;
   curl_slist* serverHeaders_ = nullptr;
   curl_slist* proxyHeaders_ = nullptr;

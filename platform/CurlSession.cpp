@@ -23,7 +23,7 @@ std::unique_ptr<InternetRequest> CurlSession::openUrl(const std::string& url, co
   std::optional<std::string> address = encodeAddress(url);
   std::optional<std::vector<std::string>> headerLines = splitHeaderLines(extraHeaders);
   if (!address || !headerLines) return nullptr;
-  auto request = std::make_unique<CurlRequest>(*this);
+  auto request = std::make_unique<CurlRequest>(shared_from_this());
   if (!request->start(*address, *headerLines, flags)) return nullptr;
   return request;
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,7 +17,7 @@
 
 namespace platform {
 
-class CurlSession final : public InternetSession {
+class CurlSession final : public InternetSession, public std::enable_shared_from_this<CurlSession> {
  public:
   // Takes over the multi handle.
   CurlSession(std::shared_ptr<const CurlGlobal> global, CURLM* multi, std::string userAgent,

@@ -13,7 +13,7 @@
 // - verifies TLS certificates;
 // - honours the system's proxy settings unless a proxy was set on the session.
 //
-// Closing is destruction: a request must be destroyed before its session.
+// Closing is destruction; an open request keeps its session alive.
 
 #include <cstddef>
 #include <cstdint>

@@ -49,7 +49,10 @@ bool QtSynchroniser::runFromWorker(const std::function<void()>& routine) {
   if (closed_) return false;
   pending_.push_back(&job);
   ++callers_;
+  // Posted unlocked: the woken thread takes the lock at once.
+  lock.unlock();
   QCoreApplication::postEvent(&receiver_, new QEvent(wakeEvent));
+  lock.lock();
   changed_.wait(lock, [&] { return job.state == JobState::Done || (closed_ && job.state == JobState::Pending); });
   if (job.state == JobState::Pending) pending_.erase(std::find(pending_.begin(), pending_.end(), &job));
   --callers_;
@@ -87,8 +90,10 @@ void QtSynchroniser::runJob(Job& job) {
 }
 
 void QtSynchroniser::finish(Job& job) {
-  std::lock_guard lock(mutex_);
-  job.state = JobState::Done;
+  {
+    std::lock_guard lock(mutex_);
+    job.state = JobState::Done;
+  }
   changed_.notify_all();
 }
 

@@ -50,6 +50,7 @@ class BatchSession {
   std::unique_ptr<platform::Timer> pollTimer_;
   TLink forwardFinished_;
   bool endNoticeShown_ = false;
+  bool finished_ = false;
   size_t rowsBeforePage_ = 0;
   BatchOutcome outcome_;
 };
@@ -85,8 +86,9 @@ bool BatchSession::prepare() {
 }
 
 size_t BatchSession::rowsInList() const {
-  size_t lines = scheme_->ResultList->lines().size();
-  return lines == 0 ? 0 : lines - 1;  // the header line is no row
+  // Counted, not copied: the list grows with every page of a long scan.
+  int lines = scheme_->ResultList->listBox()->count();
+  return lines <= 0 ? 0 : static_cast<size_t>(lines - 1);  // the header line is no row
 }
 
 void BatchSession::PageFinished(TData& data, uint16_t) {
@@ -98,6 +100,9 @@ void BatchSession::PageFinished(TData& data, uint16_t) {
   rowsBeforePage_ = tally.rows;
   tally.rejectedRows = static_cast<size_t>(scheme_->RowCheck->rejectedCount());
   progress_.pageDone(tally, scheme_->TitleLabel->label()->text());
+  // The last page may just have ended the work: look once this event is
+  // over rather than at the next poll.
+  platform_.post([this] { poll(); });
 }
 
 bool BatchSession::workDone() {
@@ -108,6 +113,7 @@ bool BatchSession::workDone() {
 }
 
 void BatchSession::poll() {
+  if (finished_) return;  // a check posted before the end may still come
   if (int signal = stopRequested_ ? stopRequested_() : 0; signal != 0)
     finish(BatchEnd::Interrupted, signal);
   else if (workDone())
@@ -117,6 +123,7 @@ void BatchSession::poll() {
 // Takes the list while its control still exists, then closes the window as a
 // user would: the routines go inert and the loop ends.
 void BatchSession::finish(BatchEnd end, int signal) {
+  finished_ = true;
   pollTimer_->stop();
   outcome_.end = end;
   outcome_.signal = signal;

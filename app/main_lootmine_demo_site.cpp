@@ -2,8 +2,9 @@
 // lootmine-demo-site --expected-sql BASEFILE
 //
 // Serves generated NPC pages on 127.0.0.1 (port 8686 unless told; 0 picks a
-// free port) until SIGINT or SIGTERM. Prints "listening on 127.0.0.1:PORT"
-// on standard output once it accepts connections. --rows gives every page N
+// free port) until SIGINT or SIGTERM. Says "listening on 127.0.0.1:PORT" on
+// standard error once it accepts connections (standard output stays clean for
+// whoever shares it). --rows gives every page N
 // drop rows; --log appends a line per request, "STATUS TARGET".
 //
 // --expected-sql prints the SQL that scanning BASEFILE (lines "/" and an NPC
@@ -109,8 +110,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lootmine-demo-site: cannot listen on 127.0.0.1:%d\n", options.port);
     return 1;
   }
-  std::printf("listening on 127.0.0.1:%d\n", site.port());
-  std::fflush(stdout);
+  std::fprintf(stderr, "listening on 127.0.0.1:%d\n", site.port());
 
   int signal = 0;
   if (sigwait(&signals, &signal) != 0) return std::perror("lootmine-demo-site: sigwait"), 1;

@@ -61,7 +61,7 @@ TEST_F(SchemeScan, BaseOfThreeLinesGivesThreeRequestsOnePeriodApartThenTheNotice
   EXPECT_EQ(site.requestedIds(), (Lines{"101", "102", "103"}));
   ASSERT_EQ(endNotices().size(), 1u);
   EXPECT_EQ(addressAtNotice, pageAddress("103")) << "the notice comes in the tick of the last line";
-  const platform::MessageBoxRequest& notice = endNotices().front().request;
+  platform::MessageBoxRequest notice = endNotices().front().request;
   EXPECT_EQ(notice.caption, "");
   EXPECT_EQ(notice.icon, platform::MessageIcon::None);
   EXPECT_EQ(notice.buttons, 0);

@@ -3,8 +3,13 @@
 // transfers end.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/CurlInternet.h"
 #include "tests/support/LoopbackServer.h"
@@ -345,6 +350,63 @@ TEST_F(InternetTest, KeepsProxyCredentialsFromTheServer) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].get_header_value("X-Again"), "1");
   EXPECT_FALSE(requests[1].has_header("Proxy-Authorization"));
+}
+
+// An HTTPS server on loopback with a self-signed certificate: openssl's own
+// test server, answering every GET with a status page.
+class SelfSignedServer {
+ public:
+  SelfSignedServer() {
+    dir_ = std::filesystem::path(::testing::TempDir()) / ("selfsigned-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    std::string makeCertificate = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " +
+                                  (dir_ / "key.pem").string() + " -out " + (dir_ / "cert.pem").string() +
+                                  " -subj /CN=127.0.0.1 -days 1 >/dev/null 2>&1";
+    if (std::system(makeCertificate.c_str()) != 0) return;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::string cert = (dir_ / "cert.pem").string(), key = (dir_ / "key.pem").string();
+    const char* argv[] = {"openssl",    "s_server", "-accept",   "127.0.0.1:0", "-cert",
+                          cert.c_str(), "-key",     key.c_str(), "-www",        nullptr};
+    if (posix_spawnp(&pid_, "openssl", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    readPort(pipeEnds[0]);
+    close(pipeEnds[0]);
+  }
+  ~SelfSignedServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    std::filesystem::remove_all(dir_);
+  }
+  int port() const { return port_; }
+
+ private:
+  // openssl announces "ACCEPT 127.0.0.1:<port>" once it listens.
+  void readPort(int fd) {
+    std::string output;
+    char c;
+    while (output.find('\n', output.find("ACCEPT")) == std::string::npos && ::read(fd, &c, 1) == 1) output += c;
+    size_t colon = output.rfind(':');
+    if (output.find("ACCEPT") != std::string::npos && colon != std::string::npos)
+      port_ = std::atoi(output.c_str() + colon + 1);
+  }
+
+  std::filesystem::path dir_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(InternetTest, RefusesACertificateNobodyVouchesFor) {
+  SelfSignedServer tls;
+  if (tls.port() <= 0) GTEST_SKIP() << "openssl cannot run a test server here";
+  EXPECT_FALSE(open("https://127.0.0.1:" + std::to_string(tls.port()) + "/"));
 }
 
 }  // namespace

@@ -183,6 +183,27 @@ TEST_F(QtBackend, FormTakesItsGeometryAsTheOuterSize) {
   EXPECT_EQ(window.frameGeometry(), QRect(0, 0, 416, 403));
 }
 
+TEST_F(QtBackend, BorderStyleChoosesTheKindOfWindowAndKeepsItShown) {
+  struct Case {
+    BorderStyle style;
+    Qt::WindowType type;
+    bool frameless;
+  };
+  const Case cases[] = {
+      {BorderStyle::Sizeable, Qt::Window, false},
+      {BorderStyle::None, Qt::Window, true},
+      {BorderStyle::Dialog, Qt::Dialog, false},
+      {BorderStyle::ToolWindow, Qt::Tool, false},
+  };
+  QWidget& window = widget<QWidget>(*form);
+  for (const Case& c : cases) {
+    form->setBorderStyle(c.style);
+    EXPECT_EQ(window.windowType(), c.type) << int(c.style);
+    EXPECT_EQ(window.windowFlags().testFlag(Qt::FramelessWindowHint), c.frameless) << int(c.style);
+    EXPECT_TRUE(form->visible()) << int(c.style);
+  }
+}
+
 TEST_F(QtBackend, TabMovesNothingBeforeNavigationIsOn) {
   Edit* first = form->createEdit();
   Edit* second = form->createEdit();

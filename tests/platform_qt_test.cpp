@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
@@ -96,6 +97,24 @@ TEST_F(QtBackend, EditHasNoLengthLimit) {
   edit->setText(Bytes(100000, 'x'));
   EXPECT_EQ(widget<QLineEdit>(*edit).text().size(), 100000);
   EXPECT_EQ(edit->text(), Bytes(100000, 'x'));
+}
+
+TEST_F(QtBackend, AddingALineLeavesTheListWhereTheUserScrolledIt) {
+  ListBox* list = form->createListBox();
+  list->setGeometry({15, 85, 375, 100});
+  list->setVisible(true);
+  list->setLines(std::vector<Bytes>(50, "(1, 2, 1, 1, 0.5),"));
+  QListWidget& shown = widget<QListWidget>(*list);
+  QScrollBar& bar = *shown.verticalScrollBar();
+  driver.pump(10ms);  // lets the list lay its lines out
+  ASSERT_GT(bar.maximum(), 0);
+  for (int place : {0, bar.maximum() / 2}) {
+    bar.setValue(place);
+    list->addLine("(1, 3, 1, 1, 0.25),");
+    driver.pump(10ms);
+    EXPECT_EQ(bar.value(), place);
+  }
+  EXPECT_EQ(list->selectedIndex(), -1);
 }
 
 // ---- Look of the controls -------------------------------------------------------

@@ -101,8 +101,9 @@ void BatchSession::PageFinished(TData& data, uint16_t) {
   tally.rejectedRows = static_cast<size_t>(scheme_->RowCheck->rejectedCount());
   progress_.pageDone(tally, scheme_->TitleLabel->label()->text());
   // The last page may just have ended the work: look once this event is
-  // over rather than at the next poll.
-  platform_.post([this] { poll(); });
+  // over rather than at the next poll. A post refused means the loop has
+  // already ended, and then there is nothing left to look at.
+  static_cast<void>(platform_.post([this] { poll(); }));
 }
 
 bool BatchSession::workDone() {

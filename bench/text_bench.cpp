@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "elements/Share.h"
 #include "text/ReplaceAll.h"
@@ -14,19 +15,26 @@ namespace {
 
 constexpr int64_t mebibyte = 1 << 20;
 
-// size bytes of filler with one block "[...]" every size / blocks bytes.
+// HTML-like filler: many '<', none of them starting a marker.
+void appendFiller(std::string& text, size_t count) {
+  static constexpr std::string_view markup = "<a href=\"/?item=512\">Drop</a> <b>1</b> <i>0.5</i>\r\n";
+  for (size_t i = 0; i < count; ++i) text += markup[i % markup.size()];
+}
+
+// size bytes of filler with one block open ... close every size / blocks bytes.
 std::string textWithBlocks(int64_t size, int64_t blocks, const std::string& open, const std::string& close) {
-  const int64_t unit = size / blocks;
-  const int64_t inner = unit / 2 - static_cast<int64_t>(open.size() + close.size());
+  const size_t unit = static_cast<size_t>(size / blocks);
+  const size_t markers = open.size() + close.size();
+  const size_t inner = unit / 2 - markers;
   std::string text;
   text.reserve(static_cast<size_t>(size));
   for (int64_t i = 0; i < blocks; ++i) {
     text += open;
-    text.append(static_cast<size_t>(inner), 'x');
+    appendFiller(text, inner);
     text += close;
-    text.append(static_cast<size_t>(unit - inner) - open.size() - close.size(), 'y');
+    appendFiller(text, unit - inner - markers);
   }
-  text.append(static_cast<size_t>(size) - text.size(), 'y');
+  appendFiller(text, static_cast<size_t>(size) - text.size());
   return text;
 }
 

@@ -1,24 +1,20 @@
 #include "text/ReplaceAll.h"
 
 #include "text/FindFrom.h"
+#include "text/TextRebuild.h"
 
 void ReplaceAll(std::string& s, std::string_view sub, std::string_view replacement, const TReplaceTest& test) {
+  // Own copies: the text is rebuilt in its own buffer, which may hold them.
+  const std::string pattern(sub), insert(replacement);
   const std::string_view source(s);
-  size_t hit = findOffset(sub, source, 0);
-  if (hit == std::string_view::npos) return;
-
-  std::string result;
-  result.reserve(source.size());
-  size_t copied = 0;  // bytes of source already in result, or replaced
-  while (hit != std::string_view::npos) {
+  TTextRebuild rebuild(s);
+  for (size_t hit = findOffset(pattern, source, 0); hit != std::string_view::npos;) {
     size_t next = hit + 1;
     if (!test || test(source.substr(hit))) {
-      result.append(source, copied, hit - copied);
-      result.append(replacement);
-      copied = next = hit + sub.size();
+      next = hit + pattern.size();
+      rebuild.cut(hit, next, insert);
     }
-    hit = findOffset(sub, source, next);
+    hit = findOffset(pattern, source, next);
   }
-  result.append(source, copied);
-  s = std::move(result);
+  rebuild.finish();
 }

@@ -14,6 +14,7 @@ using TReplaceTest = std::function<bool(std::string_view tail)>;
 // further. Inserted text is never searched again, and the search after a
 // replacement starts right behind it, so an occurrence that would straddle a
 // replacement is not seen. An empty sub replaces nothing. The result is built
-// in one pass: the work grows with len(s), not with len(s) per occurrence.
-// sub and replacement may view into s.
+// in one pass, in the buffer of s while the replacements are no longer than
+// what they replace: the work grows with len(s), not with len(s) per
+// occurrence. sub and replacement may view into s.
 void ReplaceAll(std::string& s, std::string_view sub, std::string_view replacement, const TReplaceTest& test = {});

@@ -1,6 +1,7 @@
 #include "text/hiBlockFind.h"
 
 #include "text/FindFrom.h"
+#include "text/TextRebuild.h"
 
 namespace {
 
@@ -16,16 +17,15 @@ bool THIBlockFind::cutAllowed() const {
 // Every search looks only at bytes at or after the position it resumes from,
 // and no cut ever changes those: they are still the bytes of the text as it
 // came in. So the blocks are taken from the incoming text and the working
-// text is built once, left to right, from the kept pieces and the inserted
-// texts, instead of deleting and inserting in place per block.
+// text is rebuilt once, left to right, from the kept pieces and the inserted
+// texts, instead of deleting and inserting per block.
 void THIBlockFind::Search(TData& data, uint16_t) {
   std::string text = readString(data, dataIn.Text);
   const std::string_view source(text);
   const size_t startLength = StartMarker.size();
   const size_t endLength = EndMarker.size();
 
-  std::string working;
-  size_t copied = 0;  // bytes of source already in working, or cut
+  TTextRebuild working(text);
   size_t end = none;
   for (size_t start = findOffset(StartMarker, source, 0); start != none;) {
     end = findOffset(EndMarker, source, start + startLength);
@@ -38,20 +38,13 @@ void THIBlockFind::Search(TData& data, uint16_t) {
     if (!CutFound) {
       resume = end + endLength;
     } else if (cutAllowed()) {
-      if (copied == 0) working.reserve(source.size());
-      working.append(source, copied, blockBegin - copied);
-      working.append(InsertText);
-      copied = blockEnd;
+      working.cut(blockBegin, blockEnd, InsertText);
       resume = blockEnd;  // right after the inserted text
     }
     start = findOffset(StartMarker, source, resume);
   }
   if (end == none) fireNull(out.NotFound);
 
-  if (copied == 0) {
-    working = std::move(text);  // nothing was cut
-  } else {
-    working.append(source, copied);
-  }
-  deferValue(data, out.Done, dtString(std::move(working)));
+  working.finish();
+  deferValue(data, out.Done, dtString(std::move(text)));
 }

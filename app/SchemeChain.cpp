@@ -55,7 +55,14 @@ void TClassMainForm_1FEA490::createAddressAndDownload() {
   THIEdit& url = create(UrlEdit, "UrlEdit", platform_, *MainForm);  // 9
   applyLook(url, urlEditLook, addressHint());
   url.setUp();
-  create(Downloader, "Downloader", platform_, internet_);  // 10: every setting as made
+  THIHTTP_Get& downloader = create(Downloader, "Downloader", platform_, internet_);  // 10
+  downloader.Url.clear();
+  downloader.FileName.clear();
+  downloader.RunInCaller = false;  // a worker thread per download
+  downloader.Proxy.clear();
+  downloader.ProxyUser.clear();
+  downloader.ProxyPassword.clear();
+  downloader.Size = 0;
 }
 
 void TClassMainForm_1FEA490::createDropBranch() {

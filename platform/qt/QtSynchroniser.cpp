@@ -4,8 +4,35 @@
 #include <QEvent>
 #include <algorithm>
 
+#if defined(__SANITIZE_THREAD__)
+#define LOOTMINE_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define LOOTMINE_THREAD_SANITIZER 1
+#endif
+#endif
+
+#ifdef LOOTMINE_THREAD_SANITIZER
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+
 namespace platform {
 namespace {
+
+// Qt's queue of posted events orders an event's making on the posting thread
+// before its delivery, but Qt is not built for ThreadSanitizer, which cannot
+// see that order: these two tell it.
+void handOver([[maybe_unused]] QEvent* event) {
+#ifdef LOOTMINE_THREAD_SANITIZER
+  __tsan_release(event);
+#endif
+}
+void takeOver([[maybe_unused]] QEvent* event) {
+#ifdef LOOTMINE_THREAD_SANITIZER
+  __tsan_acquire(event);
+#endif
+}
 
 // The event only wakes the user-interface thread; the routines themselves
 // wait in the queue, under the synchroniser's own lock. Only the receiver
@@ -51,7 +78,9 @@ bool QtSynchroniser::runFromWorker(const std::function<void()>& routine) {
   ++callers_;
   // Posted unlocked: the woken thread takes the lock at once.
   lock.unlock();
-  QCoreApplication::postEvent(&receiver_, new QEvent(wakeEvent));
+  auto* wake = new QEvent(wakeEvent);
+  handOver(wake);
+  QCoreApplication::postEvent(&receiver_, wake);
   lock.lock();
   changed_.wait(lock, [&] { return job.state == JobState::Done || (closed_ && job.state == JobState::Pending); });
   if (job.state == JobState::Pending) pending_.erase(std::find(pending_.begin(), pending_.end(), &job));
@@ -61,6 +90,7 @@ bool QtSynchroniser::runFromWorker(const std::function<void()>& routine) {
 }
 
 bool QtSynchroniser::Receiver::event(QEvent* event) {
+  takeOver(event);
   if (event->type() != wakeEvent) return QObject::event(event);
   owner_.runPending();
   return true;

@@ -29,7 +29,14 @@ size_t TMemoryStream::read(void* bytes, size_t count) {
 void TMemoryStream::seek(int64_t position) { position_ = position < 0 ? 0 : static_cast<size_t>(position); }
 
 TWriteFileStream::TWriteFileStream(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  // Non-blocking open, so that a named pipe without a reader fails at once
+  // instead of holding the caller; only regular files are written.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  struct stat st {};
+  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd_);
+    fd_ = -1;
+  }
 }
 
 TWriteFileStream::~TWriteFileStream() {

@@ -11,6 +11,7 @@
 #include "app/ProgramRun.h"
 #include "app/SchemeTexts.h"
 #include "app/SiteHost.h"
+#include "platform/headless/HeadlessForm.h"
 #include "tests/support/FakeInternet.h"
 #include "tests/support/SchemeFixture.h"
 #include "tests/support/SitePages.h"
@@ -110,6 +111,52 @@ TEST_F(SchemeLifecycle, BuildingFiresNothingAndShowsNothing) {
   EXPECT_EQ(platform.tooltipCount(), 1u);
   EXPECT_EQ(platform.tooltipOf(*scheme->UrlEdit->control()), NpcPagePrefix() + "253653");
   EXPECT_FALSE(downloaderBusy());
+}
+
+TEST_F(SchemeLifecycle, ControlsCarryTheirFontColourAndEdge) {
+  using platform::rgb;
+  using platform::systemColor;
+  const uint32_t window = systemColor(platform::colorWindow);
+  const uint32_t buttonFace = systemColor(platform::colorButtonFace);
+  struct Look {
+    THIWin* element;
+    const char* font;
+    uint32_t color;
+    bool sunken;
+  };
+  auto& s = *scheme;
+  const std::vector<Look> table = {
+      {s.MainForm.get(), "MS Sans Serif", buttonFace, false},
+      {s.ResultList.get(), "MS Sans Serif", window, true},
+      {s.TitleLabel.get(), "MS Sans Serif", buttonFace, false},
+      {s.UrlEdit.get(), "MS Sans Serif", window, true},
+      {s.MobIdEdit.get(), "Arial", window, true},
+      {s.DefaultChanceEdit.get(), "Arial", window, true},
+      {s.TrafficLabel.get(), "Arial", buttonFace, false},
+      {s.TupleHeadEdit.get(), "Arial", window, true},
+      {s.CountsEdit.get(), "Arial", window, true},
+      {s.ChanceEdit.get(), "Arial", window, true},
+      {s.StartButton.get(), "MS Sans Serif", rgb(130, 0, 0), false},
+      {s.OpenButton.get(), "MS Sans Serif", rgb(130, 0, 0), false},
+      {s.IntervalEdit.get(), "MS Sans Serif", window, true},
+      {s.CreditLabel.get(), "MS Sans Serif", buttonFace, false},
+      {s.InfoButton.get(), "MS Sans Serif", buttonFace, false},
+  };
+  ASSERT_EQ(table.size(), s.visualElements().size());
+  for (size_t i = 0; i < table.size(); ++i) {
+    SCOPED_TRACE(i);
+    const platform::Control& control = *table[i].element->control();
+    EXPECT_EQ(table[i].element, s.visualElements()[i]) << "the table follows creation order";
+    EXPECT_EQ(control.font(), (platform::Font{table[i].font, -11, 0, 0, 1})) << "8 points at 96 dpi, regular, black";
+    EXPECT_EQ(control.color(), table[i].color);
+    EXPECT_EQ(control.sunkenEdge(), table[i].sunken);
+    EXPECT_TRUE(control.enabled());
+  }
+  EXPECT_EQ(s.MainForm->form()->caption(), "Lootmine DEMO 2.0");
+  EXPECT_EQ(s.MainForm->form()->geometry(), (platform::Rect{0, 0, 416, 403}));
+  auto* form = static_cast<platform::HeadlessForm*>(s.MainForm->form());
+  EXPECT_EQ(form->borderStyle(), platform::BorderStyle::Sizeable);
+  EXPECT_EQ(form->icon(), "TOPICON");
 }
 
 TEST_F(SchemeLifecycle, StartShowsTheNoticeBeforeTheWindow) {

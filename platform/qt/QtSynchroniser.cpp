@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <algorithm>
+#include <chrono>
 
 #if defined(__SANITIZE_THREAD__)
 #define LOOTMINE_THREAD_SANITIZER 1
@@ -65,6 +66,17 @@ void QtSynchroniser::close() {
   changed_.notify_all();
 }
 
+// Most routines are short: watching for the end a little while before
+// sleeping on the condition saves the wake-up of a sleeping thread, which is
+// most of a round trip's time. The spell is longer than a round trip on an
+// idle machine and far shorter than a scheduler's time slice.
+void QtSynchroniser::spinBriefly(const Job& job) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(30);
+  while (!job.done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::yield();
+  }
+}
+
 int QtSynchroniser::waitingCallers() {
   std::lock_guard lock(mutex_);
   return callers_;
@@ -81,6 +93,7 @@ bool QtSynchroniser::runFromWorker(const std::function<void()>& routine) {
   auto* wake = new QEvent(wakeEvent);
   handOver(wake);
   QCoreApplication::postEvent(&receiver_, wake);
+  spinBriefly(job);
   lock.lock();
   changed_.wait(lock, [&] { return job.state == JobState::Done || (closed_ && job.state == JobState::Pending); });
   if (job.state == JobState::Pending) pending_.erase(std::find(pending_.begin(), pending_.end(), &job));
@@ -123,6 +136,7 @@ void QtSynchroniser::finish(Job& job) {
   {
     std::lock_guard lock(mutex_);
     job.state = JobState::Done;
+    job.done.store(true, std::memory_order_release);
   }
   changed_.notify_all();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -34,6 +35,7 @@ class QtSynchroniser {
   struct Job {
     const std::function<void()>* routine;
     JobState state = JobState::Pending;
+    std::atomic<bool> done = false;  // Done, for a look without the lock
   };
   class Receiver final : public QObject {
    public:
@@ -45,6 +47,7 @@ class QtSynchroniser {
   };
 
   bool runFromWorker(const std::function<void()>& routine);
+  static void spinBriefly(const Job& job);
   void runPending();
   Job* takePending();
   void runJob(Job& job);

@@ -16,7 +16,9 @@ namespace platform {
 struct CurlSettings {
   // Connecting (name lookup and handshakes included) gives up after this.
   std::chrono::milliseconds connectTimeout{60000};
-  // A read that has waited this long for body bytes ends, failing.
+  // A wait for the answer (its headers or a read of its body) that hears
+  // nothing for this long ends, failing; the wait for the first bytes has the
+  // connect allowance on top.
   std::chrono::milliseconds readTimeout{60000};
   // A transfer slower than lowSpeedLimit bytes a second for lowSpeedTime ends.
   long lowSpeedLimit = 4;

@@ -68,8 +68,18 @@ bool CurlRequest::start(const std::string& address, const std::vector<std::strin
   if (!easy_ || !configure(address, flags) || !addHeaderLines(headerLines)) return false;
   if ((flags & INTERNET_FLAG_RELOAD) && !addHeaderLines({"Cache-Control: no-cache", "Pragma: no-cache"})) return false;
   if (!attach()) return false;
-  return pumpUntil([this] { return headersDone_; }, std::nullopt);
+  return awaitHeaders();
 }
+
+bool CurlRequest::awaitHeaders() {
+  // Connecting has an allowance of its own before the silence counts.
+  const CurlSettings& settings = session_->settings();
+  giveUpAt_ = Clock::now() + settings.connectTimeout + settings.readTimeout;
+  // curl takes an answer cut off inside its headers for a whole one.
+  return pumpUntil([this] { return headersDone_; }) && headersDone_;
+}
+
+void CurlRequest::heard() { giveUpAt_ = Clock::now() + session_->settings().readTimeout; }
 
 bool CurlRequest::configure(const std::string& address, uint32_t flags) {
   std::optional<ParsedAddress> parsed = parseAddress(address);
@@ -139,7 +149,7 @@ void CurlRequest::finished(CURLcode result) {
   result_ = result;
 }
 
-bool CurlRequest::pumpUntil(const std::function<bool()>& satisfied, std::optional<Clock::time_point> deadline) {
+bool CurlRequest::pumpUntil(const std::function<bool()>& satisfied) {
   for (;;) {
     if (session_->aborted() || !session_->perform()) return fail();
     if (satisfied()) return true;
@@ -147,13 +157,9 @@ bool CurlRequest::pumpUntil(const std::function<bool()>& satisfied, std::optiona
       detach();
       return result_ == CURLE_OK;
     }
-    std::chrono::milliseconds wait{1000};
-    if (deadline) {
-      auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
-      if (left.count() <= 0) return fail();
-      wait = std::min(wait, left);
-    }
-    if (!session_->wait(wait)) return fail();
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(giveUpAt_ - Clock::now());
+    if (left.count() <= 0) return fail();
+    if (!session_->wait(std::min(left, std::chrono::milliseconds{1000}))) return fail();
   }
 }
 
@@ -173,7 +179,8 @@ std::optional<size_t> CurlRequest::read(char* buffer, size_t count) {
   if (session_->aborted()) return std::nullopt;
   if (unread() == 0 && !failed_ && !done_) {
     if (paused_ && !resume()) return std::nullopt;
-    if (unread() == 0) pumpUntil([this] { return unread() > 0; }, Clock::now() + session_->settings().readTimeout);
+    heard();
+    if (unread() == 0) pumpUntil([this] { return unread() > 0; });
   }
   if (unread() > 0) {
     size_t n = std::min(count, unread());
@@ -196,15 +203,19 @@ bool CurlRequest::sendAgain(const std::string& extraHeaders) {
   result_ = CURLE_OK;
   responseStatus_ = 0;
   if (!attach()) return fail();
-  return pumpUntil([this] { return headersDone_; }, std::nullopt);
+  return awaitHeaders();
 }
 
 size_t CurlRequest::onBody(char* data, size_t size, size_t count, void* self) {
-  return static_cast<CurlRequest*>(self)->takeBody(data, size * count);
+  auto* request = static_cast<CurlRequest*>(self);
+  request->heard();
+  return request->takeBody(data, size * count);
 }
 
 size_t CurlRequest::onHeader(char* data, size_t size, size_t count, void* self) {
-  static_cast<CurlRequest*>(self)->takeHeaderLine(std::string_view(data, size * count));
+  auto* request = static_cast<CurlRequest*>(self);
+  request->heard();
+  request->takeHeaderLine(std::string_view(data, size * count));
   return size * count;
 }
 

@@ -51,9 +51,13 @@ class CurlRequest final : public InternetRequest {
   bool attach();
   void detach();
   bool fail();
+  // Waits for the answer's headers; false when they never all come.
+  bool awaitHeaders();
   // Drives the transfer until satisfied() holds or it ends; false when it
-  // failed, was aborted or the deadline passed.
-  bool pumpUntil(const std::function<bool()>& satisfied, std::optional<Clock::time_point> deadline);
+  // failed, was aborted or nothing arrived until giveUpAt_.
+  bool pumpUntil(const std::function<bool()>& satisfied);
+  // Every byte of the answer puts the end of the wait off by the read timeout.
+  void heard();
   bool resume();
   size_t unread() const { return chunk_.size() - chunkRead_; }
 
@@ -76,6 +80,7 @@ class CurlRequest final : public InternetRequest {
   bool headersDone_ = false;
   long responseStatus_ = 0;
   bool responseRedirects_ = false;
+  Clock::time_point giveUpAt_;
 };
 
 }  // namespace platform

@@ -21,6 +21,11 @@ namespace {
 // A caller first spins this long for its routine to finish before it blocks:
 // waking a blocked thread costs more than most routines take.
 constexpr auto callerSpin = std::chrono::microseconds(50);
+// Right after serving a call the user-interface thread looks this long for
+// the next one before it blocks: a worker handing over one call after the
+// other (a download's reads) is then served without a wake-up each time,
+// while an idle loop blocks after one such look.
+constexpr auto serverSpin = std::chrono::microseconds(100);
 
 template <class Call>
 bool spinUntilFinished(const Call& call) {
@@ -46,6 +51,7 @@ bool CallQueue::callAndWait(const std::function<void()>& routine) {
     std::lock_guard lock(core->mutex);
     if (core->closed) return false;
     core->queue.push_back(call);
+    core->queued.store(core->queue.size(), std::memory_order_release);
   }
   // Told outside the lock, so that the woken thread does not block on it.
   core->arrived.notify_one();
@@ -62,6 +68,7 @@ bool CallQueue::post(std::function<void()> routine) {
   std::lock_guard lock(core_->mutex);
   if (core_->closed) return false;
   core_->queue.push_back(std::move(call));
+  core_->queued.store(core_->queue.size(), std::memory_order_release);
   core_->arrived.notify_one();
   return true;
 }
@@ -84,7 +91,9 @@ bool CallQueue::runOne() {
     if (core_->queue.empty()) return false;
     call = std::move(core_->queue.front());
     core_->queue.pop_front();
+    core_->queued.store(core_->queue.size(), std::memory_order_release);
   }
+  lastServed_ = std::chrono::steady_clock::now();
   if (!call->borrowed) {
     if (call->owned) call->owned();
     return true;
@@ -106,7 +115,22 @@ bool CallQueue::runOne() {
   return true;
 }
 
+bool CallQueue::spinForCall(std::optional<Moment> until) const {
+  auto now = std::chrono::steady_clock::now();
+  if (now - lastServed_ > serverSpin) return false;
+  auto giveUp = now + serverSpin;
+  if (until && *until < giveUp) giveUp = *until;
+  while (std::chrono::steady_clock::now() < giveUp) {
+    for (int look = 0; look < 64; ++look) {
+      if (core_->queued.load(std::memory_order_acquire) > 0) return true;
+      std::this_thread::yield();
+    }
+  }
+  return false;
+}
+
 void CallQueue::waitForCall(std::optional<Moment> until, bool wakeOnQuit) {
+  if (spinForCall(until)) return;
   std::unique_lock lock(core_->mutex);
   auto ready = [&] { return !core_->queue.empty() || (wakeOnQuit && core_->quit); };
   if (until)
@@ -132,6 +156,7 @@ void CallQueue::close() {
     std::lock_guard lock(core_->mutex);
     core_->closed = true;
     refused.swap(core_->queue);
+    core_->queued.store(0, std::memory_order_release);
     for (auto& call : refused) call->state = Call::State::Refused;
     core_->arrived.notify_all();
   }

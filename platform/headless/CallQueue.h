@@ -5,6 +5,7 @@
 // Every member is safe to call from any thread; only the user-interface
 // thread runs the routines.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -51,12 +52,15 @@ class CallQueue {
     std::mutex mutex;
     std::condition_variable arrived;
     std::deque<std::shared_ptr<Call>> queue;
+    std::atomic<size_t> queued = 0;  // queue.size(), readable without the lock
     bool quit = false;
     bool closed = false;
   };
   bool runOne();
+  bool spinForCall(std::optional<Moment> until) const;
 
   std::shared_ptr<Core> core_;
+  Moment lastServed_{};  // user-interface thread only
 };
 
 }  // namespace platform

@@ -8,10 +8,14 @@ const std::string userAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0
 constexpr uint32_t statusProxyAuthenticationRequired = 407;
 
 // Reads the rest of a body and throws it away; a failed read ends it as the
-// end of the body would.
-void discardBody(platform::InternetRequest& request) {
+// end of the body would, and so does reading past bound bytes: an endless
+// body is read no further than a page could be kept.
+void discardBody(platform::InternetRequest& request, int64_t bound) {
   char buffer[DownloadJob::readBufferSize];
-  while (request.read(buffer, sizeof buffer).value_or(0) > 0) {
+  for (int64_t discarded = 0; discarded <= bound;) {
+    size_t n = request.read(buffer, sizeof buffer).value_or(0);
+    if (n == 0) return;
+    discarded += static_cast<int64_t>(n);
   }
 }
 
@@ -88,7 +92,7 @@ bool DownloadJob::authenticate(platform::InternetRequest& request) {
   if (!onUi([&] { credentials = side_.readProxyCredentials(); })) return false;
   // Without both, the 407 answer's own body is read as the page.
   if (credentials.user.empty() || credentials.password.empty()) return true;
-  discardBody(request);
+  discardBody(request, memoryLimit_);
   // Whether the new answer came or not, the read loop takes what the request
   // delivers next (a failed request reads as an empty body).
   (void)request.sendAgain(proxyAuthorizationHeader(credentials));

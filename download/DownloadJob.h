@@ -60,7 +60,8 @@ class DownloadJob {
 
   // ui: the platform whose user-interface thread the side is asked on, or
   // null to ask directly on the thread that runs the job. A memory target
-  // holds at most memoryLimit bytes.
+  // holds at most memoryLimit bytes, and a 407 body thrown away before the
+  // credentials go is read no further than that either.
   DownloadJob(DownloadSide& side, platform::Internet& internet, platform::Platform* ui, int64_t memoryLimit);
 
   // The download procedure, from the Internet handle to Finished.

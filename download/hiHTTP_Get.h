@@ -40,7 +40,8 @@ class THIHTTP_Get final : private DownloadSide {
   std::string ProxyUser;
   std::string ProxyPassword;
   int32_t Size = 0;
-  // The most bytes a body kept in memory may hold; the read loop ends there.
+  // The most bytes a body kept in memory may hold; the read loop ends there,
+  // and so does the throwing away of a 407 body before the credentials go.
   int64_t MemoryLimit = int64_t{64} * 1024 * 1024;
 
   struct {

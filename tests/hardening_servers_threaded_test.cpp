@@ -63,8 +63,10 @@ struct HostileCase {
   // The hold ends (with the server's next step) once the whole page arrived.
   bool releaseOnceReceived = false;
   bool unaccepting = false;
-  bool proxyCredentials = false;     // the downloader has a user name and a password for proxies
-  std::optional<size_t> requests{};  // how many requests the server sees, when it matters
+  bool proxyCredentials = false;  // the downloader has a user name and a password for proxies
+  // How many requests and connections the server sees, when it matters.
+  std::optional<size_t> requests{};
+  std::optional<int> connections{};
   // The client stops reading long before the server has sent its megabytes:
   // nothing buffers them.
   bool cutOff = false;
@@ -208,13 +210,16 @@ std::vector<HostileCase> redirectCases() {
        .requests = maxRedirects + 1},
       {.name = "RedirectToFtp",
        .script = redirects([](const Request& request) { return "ftp://" + request.host + "/"; }),
-       .requests = 1},
+       .requests = 1,
+       .connections = 1},
       {.name = "RedirectToAFile",
        .script = redirects([](const Request&) { return "file:///etc/hostname"; }),
-       .requests = 1},
+       .requests = 1,
+       .connections = 1},
       {.name = "RedirectToGopher",
        .script = redirects([](const Request& request) { return "gopher://" + request.host + "/"; }),
-       .requests = 1},
+       .requests = 1,
+       .connections = 1},
   };
 }
 
@@ -392,8 +397,12 @@ TEST_P(HostileScan, TheBadDownloadEndsByItsBoundAndTheNextLineGivesItsRows) {
   if (GetParam().requests) {
     EXPECT_EQ(server->targets().size(), *GetParam().requests);
   }
+  if (GetParam().connections) {
+    EXPECT_EQ(server->connections(), *GetParam().connections) << "a refused redirect is not followed";
+  }
   if (GetParam().cutOff) {
-    EXPECT_LT(server->bytesSent(), severalMegabytes / 4) << "the client read on";
+    ASSERT_GT(server->connections(), 0);
+    EXPECT_LT(server->bytesSent() / server->connections(), severalMegabytes / 4) << "the client read on";
   }
 }
 

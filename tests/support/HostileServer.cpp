@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,7 +114,7 @@ void Connection::close() {
 void Connection::reset() {
   if (fd_ < 0) return;
   linger abortive{1, 0};
-  // Without the option the close is orderly, which the test would notice.
+  // A linger of zero turns the close into a reset.
   (void)setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
   close();
 }
@@ -242,8 +243,12 @@ bool HostileServer::start() {
 bool HostileServer::startUnaccepting() {
   if (!listenOn(0)) return false;
   fillerFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fillerFd_ < 0) return false;
+  // Bounds the connect should the queue take no connection at all.
+  timeval most{2, 0};
   sockaddr_in address = loopbackAddress(port_);
-  return fillerFd_ >= 0 && connect(fillerFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  return setsockopt(fillerFd_, SOL_SOCKET, SO_SNDTIMEO, &most, sizeof most) == 0 &&
+         connect(fillerFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
 void HostileServer::stop() {

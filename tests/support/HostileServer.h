@@ -74,9 +74,9 @@ class Connection {
   // head grew past 64 KiB, or the server stops).
   bool readRequest(Request& request);
   Ending ending() const;
-  void close();
 
  private:
+  void close();
   // Waits until fd is ready for events; false when the peer hung up, the
   // server stops or until has passed.
   bool waitFor(short events, Clock::time_point until);

@@ -88,11 +88,16 @@ bool QtSynchroniser::runFromWorker(const std::function<void()>& routine) {
   if (closed_) return false;
   pending_.push_back(&job);
   ++callers_;
-  // Posted unlocked: the woken thread takes the lock at once.
+  // One wake event at a time, posted under the lock: the receiver empties the
+  // whole queue, and Qt's own queue then never sees two workers at once (its
+  // locking is invisible to ThreadSanitizer, Qt not being built for it).
+  if (!wakePosted_) {
+    wakePosted_ = true;
+    auto* wake = new QEvent(wakeEvent);
+    handOver(wake);
+    QCoreApplication::postEvent(&receiver_, wake);
+  }
   lock.unlock();
-  auto* wake = new QEvent(wakeEvent);
-  handOver(wake);
-  QCoreApplication::postEvent(&receiver_, wake);
   spinBriefly(job);
   lock.lock();
   changed_.wait(lock, [&] { return job.state == JobState::Done || (closed_ && job.state == JobState::Pending); });
@@ -110,6 +115,11 @@ bool QtSynchroniser::Receiver::event(QEvent* event) {
 }
 
 void QtSynchroniser::runPending() {
+  {
+    // A routine queued from now on needs a wake event of its own.
+    std::lock_guard lock(mutex_);
+    wakePosted_ = false;
+  }
   while (Job* job = takePending()) runJob(*job);
 }
 

@@ -58,6 +58,7 @@ class QtSynchroniser {
   std::condition_variable changed_;
   std::deque<Job*> pending_;
   bool closed_ = false;
+  bool wakePosted_ = false;  // a wake event is on its way to the receiver
   int callers_ = 0;
   Receiver receiver_;
 };

@@ -9,18 +9,13 @@
 
 #include "platform/Stream.h"
 #include "tests/support/TextReference.h"
+#include "tests/support/LiveRuntime.h"
 
 using platform::TMemoryStream;
 using textref::TRecorder;
 using textref::TScript;
 
 namespace {
-
-class LiveRuntime : public testing::Test {
- protected:
-  void SetUp() override { goLive(); }
-  void TearDown() override { goInert(); }
-};
 
 TData withNext(TData value, TData next) {
   value.Next = std::make_shared<const TData>(std::move(next));

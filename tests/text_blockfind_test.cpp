@@ -6,6 +6,7 @@
 #include "tests/support/TextReference.h"
 #include "text/FindFrom.h"
 #include "text/hiBlockFind.h"
+#include "tests/support/LiveRuntime.h"
 
 using textref::BlockFindCase;
 using textref::BlockFindOutcome;
@@ -16,12 +17,6 @@ using textref::TScript;
 namespace {
 
 using namespace std::string_literals;
-
-class LiveRuntime : public testing::Test {
- protected:
-  void SetUp() override { goLive(); }
-  void TearDown() override { goInert(); }
-};
 
 TEST(FindFrom, PositionsAndLimits) {
   struct Case {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/TextReference.h"
+#include "tests/support/LiveRuntime.h"
 
 using namespace textref;
 using namespace std::string_view_literals;
@@ -17,12 +18,6 @@ using namespace std::string_view_literals;
 namespace {
 
 constexpr int caseCount = 20000;
-
-class LiveRuntime : public testing::Test {
- protected:
-  void SetUp() override { goLive(); }
-  void TearDown() override { goInert(); }
-};
 
 class Generator {
  public:

@@ -5,6 +5,7 @@
 
 #include "tests/support/TextReference.h"
 #include "text/hiFormatStr.h"
+#include "tests/support/LiveRuntime.h"
 
 using textref::runFormat;
 using textref::TRecorder;
@@ -13,12 +14,6 @@ using textref::TScript;
 namespace {
 
 using namespace std::string_literals;
-
-class LiveRuntime : public testing::Test {
- protected:
-  void SetUp() override { goLive(); }
-  void TearDown() override { goInert(); }
-};
 
 using Formatter = LiveRuntime;
 

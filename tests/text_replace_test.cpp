@@ -6,6 +6,7 @@
 #include "tests/support/TextReference.h"
 #include "text/ReplaceAll.h"
 #include "text/hiReplace.h"
+#include "tests/support/LiveRuntime.h"
 
 using textref::TRecorder;
 using textref::TScript;
@@ -13,12 +14,6 @@ using textref::TScript;
 namespace {
 
 using namespace std::string_literals;
-
-class LiveRuntime : public testing::Test {
- protected:
-  void SetUp() override { goLive(); }
-  void TearDown() override { goInert(); }
-};
 
 TData withNext(TData value, TData next) {
   value.Next = std::make_shared<const TData>(std::move(next));

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/Stream.h"
-#include "tests/support/TextReference.h"
 #include "tests/support/LiveRuntime.h"
+#include "tests/support/TextReference.h"
 
 using platform::TMemoryStream;
 using textref::TRecorder;

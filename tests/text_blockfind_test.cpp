@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LiveRuntime.h"
 #include "tests/support/TextReference.h"
 #include "text/FindFrom.h"
 #include "text/hiBlockFind.h"
-#include "tests/support/LiveRuntime.h"
 
 using textref::BlockFindCase;
 using textref::BlockFindOutcome;

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/TextReference.h"
 #include "tests/support/LiveRuntime.h"
+#include "tests/support/TextReference.h"
 
 using namespace textref;
 using namespace std::string_view_literals;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LiveRuntime.h"
 #include "tests/support/TextReference.h"
 #include "text/hiFormatStr.h"
-#include "tests/support/LiveRuntime.h"
 
 using textref::runFormat;
 using textref::TRecorder;

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LiveRuntime.h"
 #include "tests/support/TextReference.h"
 #include "text/ReplaceAll.h"
 #include "text/hiReplace.h"
-#include "tests/support/LiveRuntime.h"
 
 using textref::TRecorder;
 using textref::TScript;

@@ -47,8 +47,8 @@ inline constexpr uint8_t colorInfoBackground = 24;
 
 struct Font {
   Bytes name;
-  int height = 0;   // pixels; negative: the character height (window system convention)
-  int style = 0;    // bold 1, italic 2, underline 4, strike-out 8
+  int height = 0;  // pixels; negative: the character height (window system convention)
+  int style = 0;   // bold 1, italic 2, underline 4, strike-out 8
   Color color = 0;
   uint8_t charset = 1;
   bool operator==(const Font&) const = default;
@@ -196,9 +196,9 @@ struct MessageBoxRequest {
 
 struct FileDialogRequest {
   Bytes title;
-  Bytes filter;       // pairs "description|pattern|..."
+  Bytes filter;  // pairs "description|pattern|..."
   Bytes initialDir;
-  Bytes fileName;     // the proposed name
+  Bytes fileName;  // the proposed name
 };
 
 // ---- The platform -----------------------------------------------------------

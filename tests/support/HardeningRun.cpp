@@ -1,0 +1,159 @@
+#include "tests/support/HardeningRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/ProgramRun.h"
+#include "app/SchemeTexts.h"
+
+namespace hardening {
+
+CloseRun::CloseRun(platform::Platform& platform, platform::Internet& internet, const StallingSite& site, ClosePlan plan,
+                   LoopRunner runLoopFor)
+    : platform_(platform),
+      internet_(internet),
+      site_(site),
+      plan_(std::move(plan)),
+      runLoopFor_(std::move(runLoopFor)),
+      rowTap_(*this, plan_.closeAtRow) {}
+
+void CloseRun::run() {
+  Clock::time_point begin = Clock::now();
+  // The scan is set up from inside the loop, once the window is up.
+  std::unique_ptr<platform::Timer> kick = platform_.createTimer();
+  kick->setTickHandler([&] {
+    if (!ClassMainForm_1FEA490 || !ClassMainForm_1FEA490->MainForm->form()->visible()) return;
+    kick->stop();
+    setUpScan();
+  });
+  kick->start(1);
+  std::thread closer([this] { closeFromOtherThread(); });
+  runScheme(platform_, internet_, &lifecycle_);
+  {
+    std::lock_guard lock(mutex_);
+    over_ = true;
+  }
+  changed_.notify_all();
+  closer.join();
+  kick.reset();
+  record_.requestsAtEnd = site_.requestCount();
+  record_.runTime = Clock::now() - begin;
+}
+
+void CloseRun::setUpScan() {
+  TClassMainForm_1FEA490& scheme = *ClassMainForm_1FEA490;
+  if (plan_.closeAtRow > 0) rowTap_.insertInto(scheme.ChanceEdit->out.Changed);
+  scheme.OpenButton->button()->simulateClick();
+  scheme.IntervalEdit->edit()->simulateTyping(plan_.period);
+  {
+    std::lock_guard lock(mutex_);
+    scanStarted_ = Clock::now();
+  }
+  changed_.notify_all();
+  scheme.StartButton->button()->simulateClick();
+}
+
+void CloseRun::close() {
+  if (record_.closed) return;
+  record_.closed = true;
+  TData busy;
+  ClassMainForm_1FEA490->Downloader->Busy(busy, 0);
+  record_.downloadingAtClose = toInteger(busy) != 0;
+  record_.linesAtClose = ClassMainForm_1FEA490->ResultList->lines();
+  record_.requestsAtClose = site_.requestCount();
+  ClassMainForm_1FEA490->MainForm->form()->simulateClose();
+}
+
+int CloseRun::answerBox(const platform::MessageBoxRequest& request) {
+  bool endNotice = request.text == scheme::endOfScanText;
+  bool info = request.text == scheme::infoText();
+  if ((endNotice && plan_.closeInEndNotice) || info) {
+    runLoopFor_(plan_.boxLoop);
+    close();
+  }
+  return 0;
+}
+
+std::optional<platform::Bytes> CloseRun::answerDialog(const platform::FileDialogRequest&) { return plan_.basePath; }
+
+void CloseRun::waitForStart() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return over_ || scanStarted_; });
+}
+
+void CloseRun::closeFromOtherThread() {
+  waitForStart();
+  Clock::time_point started;
+  {
+    std::lock_guard lock(mutex_);
+    if (over_) return;
+    started = *scanStarted_;
+  }
+  if (plan_.clickInfoAfter &&
+      !callAt(started + *plan_.clickInfoAfter, [] { ClassMainForm_1FEA490->InfoButton->button()->simulateClick(); }))
+    return;
+  if (plan_.closeWhenStalled) {
+    std::unique_lock lock(mutex_);
+    while (!over_ && !site_.stalling()) changed_.wait_for(lock, std::chrono::milliseconds(1));
+  }
+  if (plan_.closeAfter || plan_.closeWhenStalled)
+    callAt(started + plan_.closeAfter.value_or(std::chrono::microseconds{}), [this] { close(); });
+}
+
+bool CloseRun::callAt(Clock::time_point due, const std::function<void()>& action) {
+  {
+    std::unique_lock lock(mutex_);
+    if (changed_.wait_until(lock, due, [this] { return over_; })) return false;
+  }
+  // Refused once the loop has ended.
+  return platform_.synchronise(action);
+}
+
+void CloseRun::RowTap::insertInto(TLink& link) {
+  onward_ = link;
+  link = linkTo<&RowTap::Pass>(*this);
+}
+
+void CloseRun::RowTap::Pass(TData& data, uint16_t) {
+  if (++rows_ == closeAt_) run_.close();
+  callEvent(onward_, data);
+}
+
+Watchdog::Watchdog(std::chrono::seconds limit, std::string what) {
+  thread_ = std::thread([this, limit, what = std::move(what)] {
+    std::unique_lock lock(mutex_);
+    if (done_.wait_for(lock, limit, [this] { return over_; })) return;
+    std::fprintf(stderr, "hung for %lld s: %s\n", static_cast<long long>(limit.count()), what.c_str());
+    std::abort();
+  });
+}
+
+Watchdog::~Watchdog() {
+  {
+    std::lock_guard lock(mutex_);
+    over_ = true;
+  }
+  done_.notify_all();
+  thread_.join();
+}
+
+uint32_t timingSeed() {
+  uint32_t seed = 0;
+  if (const char* given = std::getenv("LOOTMINE_HARDENING_SEED"))
+    seed = static_cast<uint32_t>(std::strtoul(given, nullptr, 10));
+  else
+    seed = std::random_device{}();
+  std::printf("timing seed %u (LOOTMINE_HARDENING_SEED=%u repeats it)\n", seed, seed);
+  return seed;
+}
+
+std::mt19937 runRandom(uint32_t seed, int run) {
+  std::seed_seq sequence{seed, static_cast<uint32_t>(run)};
+  return std::mt19937(sequence);
+}
+
+bool isPrefix(const std::vector<std::string>& prefix, const std::vector<std::string>& whole) {
+  return prefix.size() <= whole.size() && std::equal(prefix.begin(), prefix.end(), whole.begin());
+}
+
+}  // namespace hardening

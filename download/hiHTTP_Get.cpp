@@ -35,12 +35,21 @@ void THIHTTP_Get::retire() {
   bool waitingOnUs = job_->cancel();
   job_.reset();
   if (!worker_.joinable()) return;
-  // A worker waiting for this thread cannot be joined here; cancelled, it
-  // touches nothing of the element once it is served or refused.
-  if (waitingOnUs)
+  // A worker waiting for this thread cannot be joined while the loop runs;
+  // cancelled, it touches nothing of the element once it is served or
+  // refused. Once the loop has ended the layer refuses every caller at once,
+  // so the worker is joined then: left alone, it could still be on its way
+  // into the layer when the layer is freed at the program's end.
+  if (waitingOnUs && loopRuns())
     worker_.detach();
   else
     worker_.join();
+}
+
+// synchronise on this thread runs the routine at once while the loop runs
+// and refuses it once the loop has ended.
+bool THIHTTP_Get::loopRuns() {
+  return platform_.synchronise([] {});
 }
 
 void THIHTTP_Get::Busy(TData& data, uint16_t) { data = dtInteger(busy_ ? 1 : 0); }

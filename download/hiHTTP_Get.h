@@ -13,8 +13,8 @@
 // edit field) and its outputs run on the user-interface thread through
 // Platform::synchronise, the worker waiting for each. Destroying the element
 // aborts a running transfer and waits only for the worker to notice; a worker
-// that is itself waiting for the user-interface thread at that moment is
-// left to finish alone, touching nothing but its own download.
+// that is itself waiting for the user-interface thread while the loop still
+// runs is left to finish alone, touching nothing but its own download.
 
 #include <cstdint>
 #include <memory>
@@ -77,6 +77,7 @@ class THIHTTP_Get final : private DownloadSide {
 
   // Stops the running download, if any, so that it fires nothing more.
   void retire();
+  bool loopRuns();
   void startWorker(const std::shared_ptr<DownloadJob>& job);
 
   platform::Platform& platform_;

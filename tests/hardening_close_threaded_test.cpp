@@ -14,9 +14,11 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/support/HardeningCloseSuite.h"
+#include "tests/support/HardeningPlatform.h"
 
 namespace {
 
@@ -69,7 +71,7 @@ TEST_F(HardeningClose, TeardownDoesNotWaitForAStalledServer) {
   ClosePlan plan;
   plan.basePath = baseOf({hardening::stalledId});
   plan.period = "10";
-  plan.closeWhenStalled = true;
+  plan.closeWhen = [] { return site_->stalling(); };
   platform::HeadlessPlatform platform{platform::HeadlessPlatform::Clock::Real};
   hardening::CloseRun run(platform, *internet_, *site_, plan, nullptr);
   platform.setFileDialogHandler([&](const platform::FileDialogRequest& request) { return run.answerDialog(request); });
@@ -80,6 +82,28 @@ TEST_F(HardeningClose, TeardownDoesNotWaitForAStalledServer) {
   EXPECT_TRUE(site_->stalling());
   expectCleanEnd(run);
   site_->releaseStalled();
+}
+
+// Closed while a worker is on its way into the layer's queue but not yet in
+// it (drawn out here): the teardown waits for that worker, which is refused
+// once it gets there, instead of leaving it to reach a layer freed meanwhile.
+TEST_F(HardeningClose, TeardownWaitsForAWorkerOnItsWayToTheLoop) {
+  platform::HeadlessPlatform headless{platform::HeadlessPlatform::Clock::Real};
+  hardening::SlowDoorPlatform layer(headless);
+  layer.holdNextCaller(300ms);
+  ClosePlan plan;
+  plan.basePath = baseOf({"1"});
+  plan.period = "10";
+  plan.closeWhen = [&] { return layer.callerAtTheDoor(); };
+  hardening::CloseRun run(layer, *internet_, *site_, plan, nullptr);
+  headless.setFileDialogHandler([&](const platform::FileDialogRequest& request) { return run.answerDialog(request); });
+  {
+    hardening::Watchdog watchdog(60s, "closed while a worker was on its way to the loop");
+    run.run();
+  }
+  EXPECT_EQ(layer.callersInside(), 0) << "a worker outlives the program's run";
+  expectCleanEnd(run);
+  while (layer.callersInside() > 0) std::this_thread::sleep_for(1ms);
 }
 
 // Closed from inside the chain at a random row of the huge page, or by a

@@ -92,11 +92,11 @@ void CloseRun::closeFromOtherThread() {
   if (plan_.clickInfoAfter &&
       !callAt(started + *plan_.clickInfoAfter, [] { ClassMainForm_1FEA490->InfoButton->button()->simulateClick(); }))
     return;
-  if (plan_.closeWhenStalled) {
+  if (plan_.closeWhen) {
     std::unique_lock lock(mutex_);
-    while (!over_ && !site_.stalling()) changed_.wait_for(lock, std::chrono::milliseconds(1));
+    while (!over_ && !plan_.closeWhen()) changed_.wait_for(lock, std::chrono::milliseconds(1));
   }
-  if (plan_.closeAfter || plan_.closeWhenStalled)
+  if (plan_.closeAfter || plan_.closeWhen)
     callAt(started + plan_.closeAfter.value_or(std::chrono::microseconds{}), [this] { close(); });
 }
 

@@ -35,8 +35,9 @@ struct ClosePlan {
   // From the click on the start button, a close arrives from another thread
   // after this long; none: no such close.
   std::optional<std::chrono::microseconds> closeAfter;
-  // A close arrives from another thread as soon as the site holds a request.
-  bool closeWhenStalled = false;
+  // A close arrives from another thread as soon as this holds (asked on
+  // that thread, after the start).
+  std::function<bool()> closeWhen;
   // The chain closes the window as it is about to format row n (from 1).
   int closeAtRow = 0;
   // The end-of-scan notice closes the window from inside.

@@ -1,11 +1,25 @@
 #include "download/hiHTTP_Get.h"
 
+#include <atomic>
 #include <system_error>
 
 THIHTTP_Get::THIHTTP_Get(platform::Platform& platform, platform::Internet& internet)
     : platform_(platform), internet_(internet) {}
 
-THIHTTP_Get::~THIHTTP_Get() { retire(); }
+THIHTTP_Get::~THIHTTP_Get() {
+  retire();
+  // Once the loop has ended the layer refuses every caller at once, so the
+  // workers kept aside end promptly and are joined: none is left on its way
+  // into a layer that is freed at the program's end. While the loop still
+  // runs they may be waiting for this very thread and are let go instead.
+  bool loopEnded = !loopRuns();
+  for (RetiredWorker& worker : retired_) {
+    if (loopEnded)
+      worker.thread.join();
+    else
+      worker.thread.detach();
+  }
+}
 
 void THIHTTP_Get::Download(TData& data, uint16_t) {
   retire();
@@ -22,7 +36,12 @@ void THIHTTP_Get::Download(TData& data, uint16_t) {
 
 void THIHTTP_Get::startWorker(const std::shared_ptr<DownloadJob>& job) {
   try {
-    worker_ = std::thread([job] { job->run(); });
+    auto over = std::make_shared<std::atomic<bool>>(false);
+    worker_ = std::thread([job, over] {
+      job->run();
+      *over = true;
+    });
+    workerOver_ = std::move(over);
   } catch (const std::system_error&) {
     // No thread to be had: the download ends as one that could not start.
     job_.reset();
@@ -31,19 +50,29 @@ void THIHTTP_Get::startWorker(const std::shared_ptr<DownloadJob>& job) {
 }
 
 void THIHTTP_Get::retire() {
+  reapRetired();
   if (!job_) return;
   bool waitingOnUs = job_->cancel();
   job_.reset();
   if (!worker_.joinable()) return;
-  // A worker waiting for this thread cannot be joined while the loop runs;
-  // cancelled, it touches nothing of the element once it is served or
-  // refused. Once the loop has ended the layer refuses every caller at once,
-  // so the worker is joined then: left alone, it could still be on its way
-  // into the layer when the layer is freed at the program's end.
+  // A worker waiting for this thread cannot be joined while the loop runs:
+  // it is kept aside until it is over. Cancelled, it touches nothing of the
+  // element once it is served or refused.
   if (waitingOnUs && loopRuns())
-    worker_.detach();
+    retired_.push_back({std::move(worker_), std::move(workerOver_)});
   else
     worker_.join();
+}
+
+void THIHTTP_Get::reapRetired() {
+  for (auto worker = retired_.begin(); worker != retired_.end();) {
+    if (*worker->over) {
+      worker->thread.join();
+      worker = retired_.erase(worker);
+    } else {
+      ++worker;
+    }
+  }
 }
 
 // synchronise on this thread runs the routine at once while the loop runs

@@ -12,14 +12,17 @@
 // The worker touches no element: its data-input reads (the Url pull reads an
 // edit field) and its outputs run on the user-interface thread through
 // Platform::synchronise, the worker waiting for each. Destroying the element
-// aborts a running transfer and waits only for the worker to notice; a worker
-// that is itself waiting for the user-interface thread while the loop still
-// runs is left to finish alone, touching nothing but its own download.
+// aborts a running transfer and waits only for the worker to notice. A worker
+// that is itself waiting for the user-interface thread while the loop runs
+// is kept aside, touching nothing but its own download, and joined once it
+// is over; no worker outlives the element once the loop has ended.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "download/DownloadJob.h"
 #include "elements/Share.h"
@@ -75,8 +78,15 @@ class THIHTTP_Get final : private DownloadSide {
   void fireDownloaded(platform::TStream* body) override;
   void fireFinished() override;
 
+  // A worker cancelled while it waited for this thread, kept until it is over.
+  struct RetiredWorker {
+    std::thread thread;
+    std::shared_ptr<const std::atomic<bool>> over;
+  };
+
   // Stops the running download, if any, so that it fires nothing more.
   void retire();
+  void reapRetired();
   bool loopRuns();
   void startWorker(const std::shared_ptr<DownloadJob>& job);
 
@@ -86,4 +96,6 @@ class THIHTTP_Get final : private DownloadSide {
   bool busy_ = false;
   std::shared_ptr<DownloadJob> job_;
   std::thread worker_;
+  std::shared_ptr<std::atomic<bool>> workerOver_;  // set once worker_ is over
+  std::vector<RetiredWorker> retired_;
 };

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -85,25 +86,39 @@ TEST_F(HardeningClose, TeardownDoesNotWaitForAStalledServer) {
 }
 
 // Closed while a worker is on its way into the layer's queue but not yet in
-// it (drawn out here): the teardown waits for that worker, which is refused
-// once it gets there, instead of leaving it to reach a layer freed meanwhile.
+// it (drawn out here), its download cancelled by the close or superseded
+// just before by an address typed: the teardown waits for the worker, which
+// is refused once it gets there, instead of leaving it to reach a layer
+// freed meanwhile.
 TEST_F(HardeningClose, TeardownWaitsForAWorkerOnItsWayToTheLoop) {
-  platform::HeadlessPlatform headless{platform::HeadlessPlatform::Clock::Real};
-  hardening::SlowDoorPlatform layer(headless);
-  layer.holdNextCaller(300ms);
-  ClosePlan plan;
-  plan.basePath = baseOf({"1"});
-  plan.period = "10";
-  plan.closeWhen = [&] { return layer.callerAtTheDoor(); };
-  hardening::CloseRun run(layer, *internet_, *site_, plan, nullptr);
-  headless.setFileDialogHandler([&](const platform::FileDialogRequest& request) { return run.answerDialog(request); });
-  {
-    hardening::Watchdog watchdog(60s, "closed while a worker was on its way to the loop");
-    run.run();
+  const struct {
+    const char* name;
+    std::function<void()> beforeClose;
+  } cases[] = {
+      {"closed", nullptr},
+      {"superseded, then closed", [] { ClassMainForm_1FEA490->UrlEdit->edit()->simulateTyping("x"); }},
+  };
+  for (const auto& worker : cases) {
+    SCOPED_TRACE(worker.name);
+    platform::HeadlessPlatform headless{platform::HeadlessPlatform::Clock::Real};
+    hardening::SlowDoorPlatform layer(headless);
+    layer.holdNextCaller(300ms);
+    ClosePlan plan;
+    plan.basePath = baseOf({"1"});
+    plan.period = "10";
+    plan.closeWhen = [&] { return layer.callerAtTheDoor(); };
+    plan.beforeClose = worker.beforeClose;
+    hardening::CloseRun run(layer, *internet_, *site_, plan, nullptr);
+    headless.setFileDialogHandler(
+        [&](const platform::FileDialogRequest& request) { return run.answerDialog(request); });
+    {
+      hardening::Watchdog watchdog(60s, std::string("a worker on its way to the loop, ") + worker.name);
+      run.run();
+    }
+    EXPECT_EQ(layer.callersInside(), 0) << "a worker outlives the program's run";
+    expectCleanEnd(run);
+    while (layer.callersInside() > 0) std::this_thread::sleep_for(1ms);
   }
-  EXPECT_EQ(layer.callersInside(), 0) << "a worker outlives the program's run";
-  expectCleanEnd(run);
-  while (layer.callersInside() > 0) std::this_thread::sleep_for(1ms);
 }
 
 // Closed from inside the chain at a random row of the huge page, or by a

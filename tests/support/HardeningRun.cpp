@@ -56,6 +56,7 @@ void CloseRun::setUpScan() {
 void CloseRun::close() {
   if (record_.closed) return;
   record_.closed = true;
+  if (plan_.beforeClose) plan_.beforeClose();
   TData busy;
   ClassMainForm_1FEA490->Downloader->Busy(busy, 0);
   record_.downloadingAtClose = toInteger(busy) != 0;

@@ -45,6 +45,8 @@ struct ClosePlan {
   // From the click on start, INFO is clicked after this long; its box closes
   // the window from inside.
   std::optional<std::chrono::microseconds> clickInfoAfter;
+  // Done on the user-interface thread right before the close.
+  std::function<void()> beforeClose;
   // How long a box runs its own loop before it closes the window.
   std::chrono::milliseconds boxLoop{0};
 };

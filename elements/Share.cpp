@@ -39,11 +39,11 @@ struct StartHandler {
 };
 std::vector<StartHandler> startHandlers;
 
-// Pulls a linked input into a fresh NULL record; answers false when the input
-// is unlinked or the source answered Break, so that the rule falls through.
+// Pulls a linked input into pulled, a fresh NULL record; answers false when
+// the input is unlinked or the source answered Break, so that the rule falls
+// through.
 bool pullUnlessBreak(const TLink& input, TData& pulled) {
   if (!input.linked()) return false;
-  pulled = dtNull();
   pullData(input, pulled);
   return pulled.kind() != data_break;
 }
@@ -125,7 +125,9 @@ void deferValue(TData& data, const TLink& output, TData value) {
   defer(data, output);
 }
 
+// An unlinked output fires into nothing: no record is made for it.
 void fireCopy(const TLink& output, const TData& value) {
+  if (!output.linked()) return;
   TData d = value;
   callEvent(output, d);
 }
@@ -134,6 +136,7 @@ void fireNull(const TLink& output) { fireCopy(output, dtNull()); }
 void fireInteger(const TLink& output, int32_t value) { fireCopy(output, dtInteger(value)); }
 void fireReal(const TLink& output, double value) { fireCopy(output, dtReal(value)); }
 void fireString(const TLink& output, std::string value) {
+  if (!output.linked()) return;
   TData d = dtString(std::move(value));
   callEvent(output, d);
 }
@@ -159,9 +162,16 @@ void consume(TData& incoming) {
   if (incoming.Next) {
     TData next = *incoming.Next;
     incoming = std::move(next);
-  } else {
-    incoming = dtNull();
+    return;
   }
+  // Field by field: every rule ends in this, on the chain's hot path.
+  incoming.Tag = data_null;
+  incoming.IntValue = 0;
+  std::string().swap(incoming.StrValue);
+  incoming.RealValue = 0.0;
+  incoming.FollowOn = TLink{};
+  incoming.StreamValue = nullptr;
+  incoming.ArrayValue = nullptr;
 }
 
 namespace {
@@ -209,8 +219,10 @@ TData readValue(TData& incoming, const TLink& input, const TData* fallback) {
     return pulled;
   }
   if (fallback && !fallback->isNull()) return *fallback;
-  TData value = incoming;
-  value.Next = nullptr;
+  // The incoming value is consumed: its fields move out rather than copy.
+  std::shared_ptr<const TData> next = std::move(incoming.Next);
+  TData value = std::move(incoming);
+  incoming.Next = std::move(next);
   consume(incoming);
   return value;
 }

@@ -17,7 +17,10 @@ bool THICase::matches(const TData& incoming) const {
 }
 
 void THICase::Compare(TData& data, uint16_t) {
-  TData kept = data;
+  // The incoming value is consumed, so it moves into the kept one (its next
+  // value, if any, stays behind for the consumption) instead of being copied.
+  TData kept = std::move(data);
+  data.Next = kept.Next;
   consume(data);
   if (matches(kept)) {
     fireCopy(out.Matched, MatchData);

@@ -12,7 +12,10 @@ platform::Control* THIEdit::createControl() {
 void THIEdit::applyKindProperties() {
   // The handler comes after the initial text, so that text reports nothing.
   edit()->setText(InitialText);
-  edit()->setChangedHandler([this] { fireString(out.Changed, edit()->text()); });
+  // An unlinked Changed would fire into nothing: the text is not even fetched.
+  edit()->setChangedHandler([this] {
+    if (out.Changed.linked()) fireString(out.Changed, edit()->text());
+  });
 }
 
 void THIEdit::SetText(TData& data, uint16_t) {

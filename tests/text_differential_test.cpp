@@ -100,6 +100,21 @@ TEST_F(Differential, FormatWithKeysInMasksAndValues) {
   }
 }
 
+// Values without "%" and masks without the marker bytes: the formatter's
+// single walk over the mask, keys next to digits and "%%" included.
+TEST_F(Differential, FormatWithPlainValues) {
+  Generator gen(5);
+  const std::vector<std::string> maskPieces = {"%", "%%", "1", "2", "0", "x", "%1", "%2", "%12", "%10", "%01"};
+  const std::vector<std::string> valuePieces = {"1", "2", "0", "x", " "};
+  for (int i = 0; i < caseCount; ++i) {
+    std::string mask = gen.pieces(maskPieces, 8);
+    std::vector<std::string> values(gen.upTo(12));
+    for (std::string& v : values) v = gen.pieces(valuePieces, 3);
+    ASSERT_EQ(runFormat(mask, values), referenceFormat(mask, values))
+        << "case " << i << ": mask \"" << escaped(mask) << "\" with " << values.size() << " values";
+  }
+}
+
 TEST_F(Differential, ArbitraryBytesAndLongMarkers) {
   Generator gen(4);
   std::string everyByte(256, '\0');

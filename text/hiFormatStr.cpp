@@ -1,5 +1,7 @@
 #include "text/hiFormatStr.h"
 
+#include <vector>
+
 #include "text/ReplaceAll.h"
 
 namespace {
@@ -18,19 +20,79 @@ bool notFollowedByDigit(std::string_view tail, size_t keyLength) {
   return tail.size() <= keyLength || !isDigit(tail[keyLength]);
 }
 
+// The passes one after the other, each over the whole working text.
+std::string formatByPasses(const std::string& mask, const std::vector<std::string>& values) {
+  std::string text = mask;
+  ReplaceAll(text, "%%", protectedPercent);
+  for (size_t i = 1; i <= values.size(); ++i) {
+    std::string key = "%" + std::to_string(i);
+    std::string value = std::string(valueMark) + values[i - 1];
+    ReplaceAll(text, key, value, [&key](std::string_view tail) { return notFollowedByDigit(tail, key.size()); });
+  }
+  ReplaceAll(text, valueMark, "");
+  ReplaceAll(text, protectedPercent, "%");
+  return text;
+}
+
+// The parameter a "%" followed by these digits names, or 0 for none: the
+// digits must be the whole run after the "%" (a key followed by a digit is
+// not taken) and name a parameter without leading zeros.
+size_t parameterNamed(std::string_view digits, size_t count) {
+  if (digits.empty() || digits.front() == '0' || digits.size() > 9) return 0;
+  size_t number = 0;
+  for (char c : digits) number = number * 10 + static_cast<size_t>(c - '0');
+  return number <= count ? number : 0;
+}
+
+// The same result in one walk over the mask, valid when neither the mask
+// holds a marker byte nor any value holds "%" or a marker byte: then no pass
+// ever sees inside an inserted value, and a key is taken exactly when it is a
+// "%" and the whole run of digits after it, outside a "%%".
+std::string formatInOneWalk(std::string_view mask, const std::vector<std::string>& values) {
+  std::string text;
+  text.reserve(mask.size() + 64);
+  for (size_t at = 0; at < mask.size();) {
+    if (mask[at] != '%') {
+      text += mask[at++];
+    } else if (at + 1 < mask.size() && mask[at + 1] == '%') {
+      text += '%';
+      at += 2;
+    } else {
+      size_t end = at + 1;
+      while (end < mask.size() && isDigit(mask[end])) ++end;
+      size_t parameter = parameterNamed(mask.substr(at + 1, end - at - 1), values.size());
+      if (parameter != 0)
+        text += values[parameter - 1];
+      else
+        text.append(mask, at, end - at);
+      at = end;
+    }
+  }
+  return text;
+}
+
+bool isMarkerByte(char c) { return c == protectedPercent[0] || c == valueMark[0]; }
+
+bool walkGivesThePassesResult(std::string_view mask, const std::vector<std::string>& values) {
+  for (char c : mask)
+    if (isMarkerByte(c)) return false;
+  for (const std::string& value : values)
+    for (char c : value)
+      if (c == '%' || isMarkerByte(c)) return false;
+  return true;
+}
+
 }  // namespace
 
 void THIFormatStr::setParamCount(int count) { Params.resize(count > 0 ? static_cast<size_t>(count) : 0); }
 
 void THIFormatStr::Format(TData& data, uint16_t) {
-  std::string text = Mask;
-  ReplaceAll(text, "%%", protectedPercent);
-  for (size_t i = 1; i <= Params.size(); ++i) {
-    std::string key = "%" + std::to_string(i);
-    std::string value = std::string(valueMark) + readString(data, Params[i - 1]);
-    ReplaceAll(text, key, value, [&key](std::string_view tail) { return notFollowedByDigit(tail, key.size()); });
-  }
-  ReplaceAll(text, valueMark, "");
-  ReplaceAll(text, protectedPercent, "%");
+  // Each parameter is read at the start of its pass, in order; the passes
+  // look at nothing else, so reading them all first changes nothing.
+  std::vector<std::string> values;
+  values.reserve(Params.size());
+  for (size_t i = 0; i < Params.size(); ++i) values.push_back(readString(data, Params[i]));
+  std::string text =
+      walkGivesThePassesResult(Mask, values) ? formatInOneWalk(Mask, values) : formatByPasses(Mask, values);
   deferValue(data, out.Result, dtString(std::move(text)));
 }

@@ -1,13 +1,30 @@
 #include "text/hiReplace.h"
 
+#include <string_view>
+
 #include "text/ReplaceAll.h"
+
+namespace {
+
+// The string rule, answering an unlinked input's non-empty property where it
+// stands instead of copying it: the chain reads the same long patterns for
+// every row. Any other answer is kept in storage.
+std::string_view readOrProperty(TData& incoming, const TLink& input, const std::string& property,
+                                std::string& storage) {
+  if (!input.linked() && !property.empty()) return property;
+  storage = readString(incoming, input, property);
+  return storage;
+}
+
+}  // namespace
 
 void THIReplace::Replace(TData& data, uint16_t) {
   // The working text lives in this call, so a Skip source that used this
   // element again could not disturb it.
   std::string text = readString(data, dataIn.Text);
-  std::string pattern = readString(data, dataIn.Pattern, Pattern);
-  std::string replacement = readString(data, dataIn.Replacement, Replacement);
+  std::string patternRead, replacementRead;
+  const std::string_view pattern = readOrProperty(data, dataIn.Pattern, Pattern, patternRead);
+  const std::string_view replacement = readOrProperty(data, dataIn.Replacement, Replacement, replacementRead);
   if (!text.empty()) {
     TReplaceTest acceptUnlessSkipped;
     // An unlinked Skip reads 0 for every occurrence: no need to ask it.

@@ -66,16 +66,23 @@ void CloseRun::close() {
 }
 
 int CloseRun::answerBox(const platform::MessageBoxRequest& request) {
+  bool startUpNotice = request.text == scheme::startUpNotice;
   bool endNotice = request.text == scheme::endOfScanText;
   bool info = request.text == scheme::infoText();
-  if ((endNotice && plan_.closeInEndNotice) || info) {
+  if ((startUpNotice && plan_.closeInStartUpNotice) || (endNotice && plan_.closeInEndNotice) || info) {
     runLoopFor_(plan_.boxLoop);
     close();
   }
   return 0;
 }
 
-std::optional<platform::Bytes> CloseRun::answerDialog(const platform::FileDialogRequest&) { return plan_.basePath; }
+std::optional<platform::Bytes> CloseRun::answerDialog(const platform::FileDialogRequest&) {
+  if (plan_.closeInOpenDialog) {
+    runLoopFor_(plan_.boxLoop);
+    close();
+  }
+  return plan_.basePath;
+}
 
 void CloseRun::waitForStart() {
   std::unique_lock lock(mutex_);

@@ -40,7 +40,10 @@ struct ClosePlan {
   std::function<bool()> closeWhen;
   // The chain closes the window as it is about to format row n (from 1).
   int closeAtRow = 0;
-  // The end-of-scan notice closes the window from inside.
+  // The start-up notice, the open dialog or the end-of-scan notice closes
+  // the window from inside.
+  bool closeInStartUpNotice = false;
+  bool closeInOpenDialog = false;
   bool closeInEndNotice = false;
   // From the click on start, INFO is clicked after this long; its box closes
   // the window from inside.

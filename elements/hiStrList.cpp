@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 #include "elements/TextLines.h"
 
@@ -34,14 +35,15 @@ bool readAll(int fd, std::string& bytes, size_t expected) {
 std::optional<std::string> readRegularFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   struct stat info {};
-  std::optional<std::string> content;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    std::string bytes;
-    if (readAll(fd, bytes, static_cast<size_t>(info.st_size))) content = std::move(bytes);
-  }
-  ::close(fd);
-  return content;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::string bytes;
+  if (!readAll(fd, bytes, static_cast<size_t>(info.st_size))) return std::nullopt;
+  return bytes;
 }
 
 }  // namespace
@@ -54,8 +56,13 @@ const std::vector<std::string>& THIStrList::lines() {
 void THIStrList::Load(TData& data, uint16_t) {
   std::string path = readString(data, dataIn.FileName, FileName);
   if (path.empty() || path.find('\0') != std::string::npos) return;
-  std::optional<std::string> content = readRegularFile(path);
-  if (content) lines_ = splitLines(*content);
+  // A file too big for the memory there is cannot be read whole either: the
+  // lines stay.
+  try {
+    std::optional<std::string> content = readRegularFile(path);
+    if (content) lines_ = splitLines(*content);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void THIStrList::Count(TData& data, uint16_t) { data = dtInteger(static_cast<int32_t>(lines().size())); }

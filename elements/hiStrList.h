@@ -24,7 +24,8 @@ class THIStrList {
 
   // Reads a file name by the string rule; when that names a regular file
   // that can be read whole, its lines replace the list. Otherwise (missing
-  // file, a folder, a device, an unreadable file) the lines stay.
+  // file, a folder, a device, an unreadable file, one too big for memory)
+  // the lines stay.
   void Load(TData& data, uint16_t index);
   // The number of lines, as an Integer.
   void Count(TData& data, uint16_t index);

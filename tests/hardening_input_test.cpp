@@ -20,6 +20,14 @@
 #include "tests/support/SchemeFixture.h"
 #include "tests/support/SitePages.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LOOTMINE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LOOTMINE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 using sitepages::NpcPage;
@@ -201,6 +209,29 @@ TEST_F(HardeningInput, HundredMegabyteBaseLoadsWholeAndItsFirstLinesAreScanned) 
   expectListKeptThen({tupleOf("101"), tupleOf("102")});
   EXPECT_TRUE(scheme->ScanTimer->running());
   EXPECT_EQ(scheme->ScanTimer->remaining(), static_cast<int>(lineCount) - 2);
+}
+
+// A file bigger than any memory (sparse, so the disk holds nothing): it
+// cannot be read whole, so it is no base, and the lines stay.
+TEST_F(HardeningInput, BaseBiggerThanMemoryLeavesTheLines) {
+  std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
+  int mode = 0;
+  if (overcommit >> mode && mode == 1) GTEST_SKIP() << "memory is promised whatever is asked; the read would run out";
+#ifdef LOOTMINE_ADDRESS_SANITIZER
+  GTEST_SKIP() << "AddressSanitizer ends the process where new would throw std::bad_alloc";
+#endif
+  std::string first = pathOf("first");
+  writeFile(first, "/101\r\n/102\r\n");
+  chooseBase(first);
+  std::string huge = pathOf("huge");
+  writeFile(huge, "/103\r\n");
+  std::filesystem::resize_file(huge, std::uintmax_t{2} << 40);
+  chooseBase(huge);
+  ASSERT_EQ(scheme->LinkList->lines(), (Lines{"/101", "/102"}));
+
+  scan(2);
+  EXPECT_EQ(newRequests(), (Lines{"101", "102"}));
+  expectListKeptThen({tupleOf("101"), tupleOf("102")});
 }
 
 // ---- A base that is gone by the time it is read ---------------------------------

@@ -20,7 +20,9 @@
 
 #include "platform/qt/QtFileDialog.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtText.h"
 #include "platform/qt/QtWidgetControl.h"
+#include "tests/support/IconvReference.h"
 #include "tests/support/PlatformBehaviour.h"
 #include "tests/support/QtDriver.h"
 
@@ -99,6 +101,63 @@ TEST_F(QtBackend, EditHasNoLengthLimit) {
   EXPECT_EQ(edit->text(), Bytes(100000, 'x'));
 }
 
+TEST_F(QtBackend, EditTextFollowsEveryChangeOfItsLineEdit) {
+  Edit* edit = form->createEdit();
+  edit->setVisible(true);
+  edit->setText("abc");
+  ASSERT_EQ(edit->text(), "abc");
+  QLineEdit& line = widget<QLineEdit>(*edit);
+  line.setText(QString::fromUtf8("\xd0\xb1"));  // "б", past the control
+  EXPECT_EQ(edit->text(), "\xe1");
+  line.end(false);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "q");
+  QCoreApplication::sendEvent(&line, &key);
+  EXPECT_EQ(edit->text(), "\xe1q");
+}
+
+TEST_F(QtBackend, HiddenEditKeepsItsTextAndCaretAndShowsThemWhenShown) {
+  Edit* edit = form->createEdit();
+  edit->setVisible(true);
+  edit->simulateTyping("abc");
+  edit->setVisible(false);
+  std::vector<Bytes> reports;
+  edit->setChangedHandler([&] { reports.push_back(edit->text()); });
+  edit->setText(konec + "/?id=1");
+  edit->setText(konec + "/?id=1");
+  EXPECT_EQ(reports, (std::vector<Bytes>{konec + "/?id=1", konec + "/?id=1"}));
+  EXPECT_EQ(edit->caretPosition(), 3);
+  edit->setText("x");
+  edit->setText(konec);
+  EXPECT_EQ(edit->caretPosition(), 1);
+
+  edit->setVisible(true);
+  QLineEdit& line = widget<QLineEdit>(*edit);
+  EXPECT_EQ(line.text(), toQString(konec));
+  EXPECT_EQ(line.cursorPosition(), 1);
+  EXPECT_EQ(edit->text(), konec);
+}
+
+TEST_F(QtBackend, TypingIntoAHiddenEditIsWhatItShowsOnceShown) {
+  Edit* edit = form->createEdit();
+  edit->setVisible(false);
+  edit->setText("0.001");
+  edit->simulateTyping("5");
+  EXPECT_EQ(edit->text(), "5");
+  edit->setVisible(true);
+  EXPECT_EQ(widget<QLineEdit>(*edit).text(), "5");
+  EXPECT_EQ(edit->text(), "5");
+}
+
+TEST_F(QtBackend, EditOfAFormNotYetShownShowsItsTextWithTheForm) {
+  Form* later = qt.createForm();
+  Edit* edit = later->createEdit();  // never hidden by its own flag: it comes with its form
+  edit->setText("6000");
+  later->setVisible(true);
+  QLineEdit& line = widget<QLineEdit>(*edit);
+  EXPECT_TRUE(line.isVisible());
+  EXPECT_EQ(line.text(), "6000");
+}
+
 TEST_F(QtBackend, AddingALineLeavesTheListWhereTheUserScrolledIt) {
   ListBox* list = form->createListBox();
   list->setGeometry({15, 85, 375, 100});
@@ -115,6 +174,30 @@ TEST_F(QtBackend, AddingALineLeavesTheListWhereTheUserScrolledIt) {
     EXPECT_EQ(bar.value(), place);
   }
   EXPECT_EQ(list->selectedIndex(), -1);
+}
+
+TEST(QtText, EveryByteShowsAsTheConverterMakesIt) {
+  for (int b = 0; b < 256; ++b) {
+    Bytes byte(1, static_cast<char>(b));
+    EXPECT_EQ(toQString(byte), QString::fromUtf8(cp1251ref::toUtf8(byte))) << "byte " << b;
+  }
+}
+
+TEST(QtText, EveryUnitComesBackAsThroughUtf8AndTheConverter) {
+  // Every UTF-16 unit, lone surrogates included, then surrogate pairs: a
+  // sample of the other planes and every language tag.
+  std::vector<QString> texts;
+  for (char32_t unit = 0; unit <= 0xFFFF; ++unit) texts.push_back(QString(QChar(char16_t(unit))));
+  for (char32_t c = 0x10000; c <= 0x10FFFF; c += 0x3F) texts.push_back(QString::fromUcs4(&c, 1));
+  for (char32_t c = 0xE0000; c <= 0xE0080; ++c) texts.push_back(QString::fromUcs4(&c, 1));
+  texts.push_back(QString(QChar(0xD800)) + QChar(0xD800) + QChar(0xDC00));  // a high one before a pair
+  for (const QString& text : texts) {
+    for (const QString& placed : {"a" + text + "z", text}) {
+      QByteArray utf8 = placed.toUtf8();
+      ASSERT_EQ(toBytes(placed), cp1251ref::fromUtf8(std::string_view(utf8.constData(), size_t(utf8.size()))))
+          << std::hex << uint32_t(placed.front().unicode());
+    }
+  }
 }
 
 // ---- Look of the controls -------------------------------------------------------

@@ -18,19 +18,52 @@ QtEdit::QtEdit(QWidget& parent, Release release)
 }
 
 void QtEdit::setText(const Bytes& text) {
-  int caret = line().cursorPosition();
   QString shown = toQString(text);
-  line().setText(shown);
-  line().setCursorPosition(std::min(caret, static_cast<int>(shown.size())));
+  int caret = std::min(caretPosition(), static_cast<int>(shown.size()));
+  if (hiddenUntilShown()) {
+    pending_ = std::move(shown);
+    pendingCaret_ = caret;
+    behind_ = true;
+  } else {
+    behind_ = false;
+    pending_.clear();
+    line().setText(shown);
+    line().setCursorPosition(caret);
+  }
   // setText reports nothing through textEdited, and nothing at all when the
   // text stays the same: this is the one report.
   reportChange();
 }
 
-Bytes QtEdit::text() const { return toBytes(line().text()); }
+Bytes QtEdit::text() const {
+  QString current = currentText();
+  if (current != bytesReadFrom_) {
+    bytes_ = toBytes(current);
+    bytesReadFrom_ = std::move(current);
+  }
+  return bytes_;
+}
+
+void QtEdit::setVisible(bool visible) {
+  if (visible) catchUp();
+  QtWidgetControl::setVisible(visible);
+}
+
+bool QtEdit::hiddenUntilShown() const {
+  return line().isHidden() && line().testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+void QtEdit::catchUp() {
+  if (!behind_) return;
+  behind_ = false;
+  line().setText(pending_);
+  line().setCursorPosition(pendingCaret_);
+  pending_.clear();
+}
 
 void QtEdit::simulateTyping(const Bytes& text) {
   if (!line().isEnabled()) return;
+  catchUp();  // typing goes into the text the field holds
   int reportsBefore = reports_;
   line().selectAll();
   QString typed = toQString(text);

@@ -14,20 +14,38 @@ class QtEdit final : public QtWidgetControl<Edit> {
 
   void setText(const Bytes& text) override;
   Bytes text() const override;
-  int caretPosition() const override { return line().cursorPosition(); }
+  int caretPosition() const override { return behind_ ? pendingCaret_ : line().cursorPosition(); }
   void setChangedHandler(std::function<void()> handler) override { changedHandler_ = std::move(handler); }
   void simulateTyping(const Bytes& text) override;
+  void setVisible(bool visible) override;
 
  protected:
   void applyEdge(bool sunken) override { line().setFrame(sunken); }
 
  private:
   QLineEdit& line() const { return *static_cast<QLineEdit*>(widget()); }
+  // Hidden by its own flag: it stays unseen until it is shown itself.
+  bool hiddenUntilShown() const;
+  // The text the field holds, given to the QLineEdit or waiting for it.
+  QString currentText() const { return behind_ ? pending_ : line().text(); }
+  void catchUp();
   void reportChange();
   void typeCharacter(QChar character);
 
   std::function<void()> changedHandler_;
   int reports_ = 0;
+
+  // A QLineEdit lays out each text it is given, seen or not. A field hidden
+  // by its own flag (one that only holds a value between two steps) keeps
+  // its text and caret here instead, and hands them over when it is shown.
+  bool behind_ = false;
+  QString pending_;
+  int pendingCaret_ = 0;
+
+  // The bytes of the text last read, good while the field still holds the
+  // very text they were read from: a typed change makes them stale.
+  mutable QString bytesReadFrom_;
+  mutable Bytes bytes_;
 };
 
 }  // namespace platform

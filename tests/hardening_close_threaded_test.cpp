@@ -136,14 +136,17 @@ TEST_F(HardeningClose, DuringAHugePage) {
   EXPECT_GT(summary.downloading, summary.runs / 3) << "too few runs closed while the page was on its way";
 }
 
+// The notice comes in the tick that asked for the last page, so the box can
+// close the window while that page is still on its way.
 TEST_F(HardeningClose, FromInsideTheEndNotice) {
-  repeat(60, {"1", "2", "3"}, [](std::mt19937& random) {
+  Summary summary = repeat(60, {"1", "2", "3"}, [](std::mt19937& random) {
     ClosePlan plan;
     plan.period = anyPeriod(random);
     plan.closeInEndNotice = true;
     plan.boxLoop = anyBoxLoop(random);
     return plan;
   });
+  EXPECT_GT(summary.downloading, 0) << "no run closed while the last page was on its way";
 }
 
 // The window never shows, or the scan never starts: the base chosen in the

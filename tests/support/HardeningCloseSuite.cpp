@@ -136,7 +136,8 @@ std::chrono::microseconds CloseSuite::anyTimeUpTo(std::mt19937& random, std::chr
 }
 
 std::chrono::milliseconds CloseSuite::anyBoxLoop(std::mt19937& random) {
-  return std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 30)(random));
+  if (std::bernoulli_distribution(0.5)(random)) return std::chrono::milliseconds{0};
+  return std::chrono::milliseconds(std::uniform_int_distribution<int>(1, 30)(random));
 }
 
 }  // namespace hardening

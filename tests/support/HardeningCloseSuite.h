@@ -59,6 +59,7 @@ class CloseSuite : public testing::Test {
   static Lines completeList(const Lines& ids);
   static std::string anyPeriod(std::mt19937& random);
   static std::chrono::microseconds anyTimeUpTo(std::mt19937& random, std::chrono::milliseconds longest);
+  // Half the time none: the box closes the window before anything else runs.
   static std::chrono::milliseconds anyBoxLoop(std::mt19937& random);
 
   static StallingSite* site_;

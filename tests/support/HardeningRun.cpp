@@ -70,7 +70,7 @@ int CloseRun::answerBox(const platform::MessageBoxRequest& request) {
   bool endNotice = request.text == scheme::endOfScanText;
   bool info = request.text == scheme::infoText();
   if ((startUpNotice && plan_.closeInStartUpNotice) || (endNotice && plan_.closeInEndNotice) || info) {
-    runLoopFor_(plan_.boxLoop);
+    runOwnLoop();
     close();
   }
   return 0;
@@ -78,10 +78,14 @@ int CloseRun::answerBox(const platform::MessageBoxRequest& request) {
 
 std::optional<platform::Bytes> CloseRun::answerDialog(const platform::FileDialogRequest&) {
   if (plan_.closeInOpenDialog) {
-    runLoopFor_(plan_.boxLoop);
+    runOwnLoop();
     close();
   }
   return plan_.basePath;
+}
+
+void CloseRun::runOwnLoop() {
+  if (plan_.boxLoop.count() > 0) runLoopFor_(plan_.boxLoop);
 }
 
 void CloseRun::waitForStart() {

@@ -50,7 +50,8 @@ struct ClosePlan {
   std::optional<std::chrono::microseconds> clickInfoAfter;
   // Done on the user-interface thread right before the close.
   std::function<void()> beforeClose;
-  // How long a box runs its own loop before it closes the window.
+  // How long a box runs its own loop before it closes the window; 0: it
+  // closes the window at once, its loop not run at all.
   std::chrono::milliseconds boxLoop{0};
 };
 
@@ -100,6 +101,7 @@ class CloseRun {
   };
 
   void setUpScan();
+  void runOwnLoop();
   void close();
   void closeFromOtherThread();
   void waitForStart();

@@ -10,7 +10,8 @@
 namespace platform {
 
 QString toQString(const Bytes& cp1251);
-// A character outside Windows-1251 becomes "?".
+// A character outside Windows-1251 becomes "?" (a language tag nothing, as
+// with the system converter).
 Bytes toBytes(const QString& text);
 
 QString pathToQString(const Bytes& path);

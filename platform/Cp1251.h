@@ -33,6 +33,9 @@ class SingleByteCodePage {
   char16_t character(unsigned char byte) const { return characters_[byte]; }
   // The byte that stands for character; -1 when the code page lacks it.
   int byteOf(char32_t character) const;
+  // Each of the 256 bytes has a character of its own: any text comes back
+  // from its characters byte for byte.
+  bool keepsEveryByte() const { return mapped_ == characters_.size(); }
 
   // The system's converter drops Unicode's language tags instead of refusing
   // them, so the table does too: they become no byte at all.

@@ -136,4 +136,6 @@ TEST(Cp1251, WithoutAConverterOnlyAsciiIsCertain) {
   EXPECT_EQ(unknown.fromUtf8("a\xd0\xb1\xef\xbf\xbd\xc2\x98\xff"), "a????");
   EXPECT_EQ(unknown.byteOf(U'A'), 'A');
   EXPECT_EQ(unknown.byteOf(0xFFFD), -1);
+  EXPECT_FALSE(unknown.keepsEveryByte());
+  EXPECT_TRUE(platform::SingleByteCodePage::windows1251().keepsEveryByte());
 }

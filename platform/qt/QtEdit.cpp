@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/Cp1251.h"
 #include "platform/qt/QtText.h"
 
 namespace platform {
@@ -19,6 +20,10 @@ QtEdit::QtEdit(QWidget& parent, Release release)
 
 void QtEdit::setText(const Bytes& text) {
   QString shown = toQString(text);
+  if (SingleByteCodePage::windows1251().keepsEveryByte()) {
+    bytesReadFrom_ = shown;  // the change report reads them at once
+    bytes_ = text;
+  }
   int caret = std::min(caretPosition(), static_cast<int>(shown.size()));
   if (hiddenUntilShown()) {
     pending_ = std::move(shown);

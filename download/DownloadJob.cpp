@@ -1,5 +1,6 @@
 #include "download/DownloadJob.h"
 
+#include "download/BlockMemoryStream.h"
 #include "download/hiCharset.h"
 
 namespace {
@@ -79,7 +80,7 @@ void DownloadJob::fetch(platform::InternetSession& session) {
   bool inMemory = fileName.empty();
   std::unique_ptr<platform::TStream> body;
   if (inMemory)
-    body = std::make_unique<platform::TMemoryStream>();
+    body = std::make_unique<TBlockMemoryStream>();
   else
     body = std::make_unique<platform::TWriteFileStream>(fileName);
   if (!readBody(*request, *body, inMemory)) return;

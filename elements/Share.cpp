@@ -41,7 +41,8 @@ std::vector<StartHandler> startHandlers;
 
 // Pulls a linked input into pulled, a fresh NULL record; answers false when
 // the input is unlinked or the source answered Break, so that the rule falls
-// through.
+// through. The rules make that record only for a linked input: most inputs
+// of the chain are unlinked.
 bool pullUnlessBreak(const TLink& input, TData& pulled) {
   if (!input.linked()) return false;
   pullData(input, pulled);
@@ -183,8 +184,10 @@ std::string takeText(TData& value) { return value.kind() == data_str ? std::move
 }  // namespace
 
 std::string readString(TData& incoming, const TLink& input, const std::string& fallback) {
-  TData pulled;
-  if (pullUnlessBreak(input, pulled)) return takeText(pulled);
+  if (input.linked()) {
+    TData pulled;
+    if (pullUnlessBreak(input, pulled)) return takeText(pulled);
+  }
   if (!fallback.empty()) return fallback;
   if (incoming.isNull()) return {};
   std::string text = takeText(incoming);
@@ -193,8 +196,10 @@ std::string readString(TData& incoming, const TLink& input, const std::string& f
 }
 
 int32_t readInteger(TData& incoming, const TLink& input, int32_t fallback) {
-  TData pulled;
-  if (pullUnlessBreak(input, pulled)) return toInteger(pulled);
+  if (input.linked()) {
+    TData pulled;
+    if (pullUnlessBreak(input, pulled)) return toInteger(pulled);
+  }
   if (fallback != 0) return fallback;
   if (incoming.isNull()) return 0;
   int32_t value = toInteger(incoming);
@@ -203,8 +208,10 @@ int32_t readInteger(TData& incoming, const TLink& input, int32_t fallback) {
 }
 
 double readReal(TData& incoming, const TLink& input, double fallback) {
-  TData pulled;
-  if (pullUnlessBreak(input, pulled)) return toReal(pulled);
+  if (input.linked()) {
+    TData pulled;
+    if (pullUnlessBreak(input, pulled)) return toReal(pulled);
+  }
   if (fallback != 0.0) return fallback;
   if (incoming.isNull()) return 0.0;
   double value = toReal(incoming);
@@ -213,10 +220,12 @@ double readReal(TData& incoming, const TLink& input, double fallback) {
 }
 
 TData readValue(TData& incoming, const TLink& input, const TData* fallback) {
-  TData pulled;
-  if (pullUnlessBreak(input, pulled)) {
-    pulled.Next = nullptr;
-    return pulled;
+  if (input.linked()) {
+    TData pulled;
+    if (pullUnlessBreak(input, pulled)) {
+      pulled.Next = nullptr;
+      return pulled;
+    }
   }
   if (fallback && !fallback->isNull()) return *fallback;
   // The incoming value is consumed: its fields move out rather than copy.
@@ -228,8 +237,10 @@ TData readValue(TData& incoming, const TLink& input, const TData* fallback) {
 }
 
 TStream* readStream(TData& incoming, const TLink& input, TStream* fallback) {
-  TData pulled;
-  if (pullUnlessBreak(input, pulled)) return pulled.kind() == data_stream ? pulled.StreamValue : nullptr;
+  if (input.linked()) {
+    TData pulled;
+    if (pullUnlessBreak(input, pulled)) return pulled.kind() == data_stream ? pulled.StreamValue : nullptr;
+  }
   if (fallback) return fallback;
   if (incoming.kind() != data_stream) return nullptr;
   TStream* stream = incoming.StreamValue;

@@ -34,18 +34,26 @@ TEST(FindFrom, PositionsAndLimits) {
   }
 }
 
-// A text full of the pattern's first byte: far more near misses than the
-// quick scan looks at before it leaves the rest to the linear search.
+// A text where nearly every place holds the pattern's first and last byte:
+// far more near misses than the quick scan looks at before it leaves the
+// rest to the linear search, the match before, inside and after that point.
 TEST(FindFrom, ManyNearMisses) {
   const std::string as(100, 'a');
   struct Case {
     std::string sub, s;
     size_t from, expected;
   } cases[] = {
-      {"ab", as + "b", 1, 100},     {"ab", as + "b", 60, 100}, {"ab", as, 1, 0},
-      {"a\0"s, as + "\0"s, 1, 100}, {"ba", as, 1, 0},          {"aab", as + "b", 1, 99},
+      {"aba", as + "ba", 1, 100},
+      {"aba", as + "ba", 60, 100},
+      {"aba", as, 1, 0},
+      {"a\0a"s, as + "\0a"s, 1, 100},
+      {"aba", std::string(40, 'a') + "ba", 1, 40},
+      {"aab", as + "b", 1, 99},
   };
-  for (const Case& c : cases) EXPECT_EQ(FindFrom(c.sub, c.s, c.from), c.expected) << c.sub << " from " << c.from;
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindFrom(c.sub, c.s, c.from), c.expected) << c.sub << " from " << c.from;
+    EXPECT_EQ(textref::findFrom(c.sub, c.s, c.from), c.expected) << "reference agrees";
+  }
 }
 
 struct BlockFindExample {

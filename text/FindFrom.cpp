@@ -2,39 +2,93 @@
 
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
+constexpr size_t none = std::string_view::npos;
+
 // The chain searches short texts (a row, a cell) many times over, where a
-// first-byte scan with a comparison at each candidate beats memmem, whose
-// set-up alone costs more than such a search. On a text full of the first
-// byte (a hostile page) that scan would compare at nearly every byte, so
-// after this many candidates that were no match the rest of the text goes to
-// memmem, which stays linear.
-constexpr int candidatesBeforeMemmem = 32;
+// scan for the places that hold both the first and the last byte of the
+// pattern, each then checked in full, beats memmem, whose set-up alone costs
+// more than such a search. On a text made to hold such places everywhere (a
+// hostile page) the scan would check at nearly every byte, so after this many
+// places that were no match the rest of the text goes to memmem, which stays
+// linear.
+constexpr int mismatchesBeforeMemmem = 32;
+
+// The full check of a place whose first and last bytes match, counting the
+// places that were no match.
+class PlaceCheck {
+ public:
+  explicit PlaceCheck(std::string_view sub) : sub_(sub) {}
+
+  bool matches(const char* place) {
+    if (sub_.size() <= 2 || memcmp(place + 1, sub_.data() + 1, sub_.size() - 2) == 0) return true;
+    ++mismatches_;
+    return false;
+  }
+  bool exhausted() const { return mismatches_ >= mismatchesBeforeMemmem; }
+  std::string_view sub() const { return sub_; }
+
+ private:
+  std::string_view sub_;
+  int mismatches_ = 0;
+};
+
+// Looks at the places from at up to lastStart one by one; at ends past the
+// places looked at.
+const char* scanPlaces(PlaceCheck& check, const char*& at, const char* lastStart) {
+  const std::string_view sub = check.sub();
+  for (; at <= lastStart && !check.exhausted(); ++at)
+    if (*at == sub.front() && at[sub.size() - 1] == sub.back() && check.matches(at)) return at;
+  return nullptr;
+}
+
+#if defined(__SSE2__)
+// Sixteen places at a time: one bit for each that holds the first and the
+// last byte. Leaves at on the first block not wholly looked at.
+const char* scanBlocks(PlaceCheck& check, const char*& at, const char* lastStart) {
+  const std::string_view sub = check.sub();
+  const __m128i first = _mm_set1_epi8(sub.front());
+  const __m128i last = _mm_set1_epi8(sub.back());
+  for (; lastStart - at >= 15; at += 16) {
+    __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + sub.size() - 1));
+    auto both = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+    for (; both != 0; both &= both - 1) {
+      const char* place = at + __builtin_ctz(both);
+      if (check.matches(place)) return place;
+      if (check.exhausted()) return nullptr;
+    }
+  }
+  return nullptr;
+}
+#endif
 
 }  // namespace
 
 size_t findOffset(std::string_view sub, std::string_view s, size_t start) {
-  if (sub.empty() || start >= s.size() || s.size() - start < sub.size()) return std::string_view::npos;
+  if (sub.empty() || start >= s.size() || s.size() - start < sub.size()) return none;
   const char* const begin = s.data();
   const char* const lastStart = begin + (s.size() - sub.size());
   const char* at = begin + start;
-  for (int candidate = 0; candidate < candidatesBeforeMemmem; ++candidate) {
-    at = static_cast<const char*>(memchr(at, sub.front(), static_cast<size_t>(lastStart - at) + 1));
-    if (at == nullptr) return std::string_view::npos;
-    // The last byte first: it turns most candidates away without a call.
-    if (at[sub.size() - 1] == sub.back() && memcmp(at + 1, sub.data() + 1, sub.size() - 1) == 0)
-      return static_cast<size_t>(at - begin);
-    if (at == lastStart) return std::string_view::npos;
-    ++at;
-  }
-  const void* hit = memmem(at, static_cast<size_t>(begin + s.size() - at), sub.data(), sub.size());
-  if (hit == nullptr) return std::string_view::npos;
-  return static_cast<size_t>(static_cast<const char*>(hit) - begin);
+  PlaceCheck check(sub);
+  const char* match = nullptr;
+#if defined(__SSE2__)
+  match = scanBlocks(check, at, lastStart);
+#endif
+  if (!match) match = scanPlaces(check, at, lastStart);
+  if (!match && check.exhausted() && at <= lastStart)
+    match = static_cast<const char*>(memmem(at, static_cast<size_t>(begin + s.size() - at), sub.data(), sub.size()));
+  return match ? static_cast<size_t>(match - begin) : none;
 }
 
 size_t FindFrom(std::string_view sub, std::string_view s, size_t from) {
   size_t start = from == 0 ? 0 : from - 1;
   size_t offset = findOffset(sub, s, start);
-  return offset == std::string_view::npos ? 0 : offset + 1;
+  return offset == none ? 0 : offset + 1;
 }

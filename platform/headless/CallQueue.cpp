@@ -4,6 +4,8 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/headless/SpinWait.h"
+
 namespace platform {
 
 struct CallQueue::Call {
@@ -27,18 +29,6 @@ constexpr auto callerSpin = std::chrono::microseconds(50);
 // while an idle loop blocks after one such look.
 constexpr auto serverSpin = std::chrono::microseconds(100);
 
-template <class Call>
-bool spinUntilFinished(const Call& call) {
-  const auto giveUp = std::chrono::steady_clock::now() + callerSpin;
-  do {
-    for (int look = 0; look < 64; ++look) {
-      if (call.state.load(std::memory_order_acquire) != Call::State::Waiting) return true;
-      std::this_thread::yield();
-    }
-  } while (std::chrono::steady_clock::now() < giveUp);
-  return false;
-}
-
 }  // namespace
 
 CallQueue::CallQueue() : core_(std::make_shared<Core>()) {}
@@ -47,6 +37,7 @@ bool CallQueue::callAndWait(const std::function<void()>& routine) {
   std::shared_ptr<Core> core = core_;
   auto call = std::make_shared<Call>();
   call->borrowed = &routine;
+  core->caller.markHere();
   {
     std::lock_guard lock(core->mutex);
     if (core->closed) return false;
@@ -55,7 +46,8 @@ bool CallQueue::callAndWait(const std::function<void()>& routine) {
   }
   // Told outside the lock, so that the woken thread does not block on it.
   core->arrived.notify_one();
-  if (!spinUntilFinished(*call)) {
+  auto finished = [&call] { return call->state.load(std::memory_order_acquire) != Call::State::Waiting; };
+  if (spinUntil(finished, core->server, std::chrono::steady_clock::now() + callerSpin) != SpinEnd::Done) {
     std::unique_lock lock(core->mutex);
     call->finished.wait(lock, [&] { return call->state != Call::State::Waiting; });
   }
@@ -94,6 +86,7 @@ bool CallQueue::runOne() {
     core_->queued.store(core_->queue.size(), std::memory_order_release);
   }
   lastServed_ = std::chrono::steady_clock::now();
+  core_->server.markHere();
   if (!call->borrowed) {
     if (call->owned) call->owned();
     return true;
@@ -120,13 +113,9 @@ bool CallQueue::spinForCall(std::optional<Moment> until) const {
   if (now - lastServed_ > serverSpin) return false;
   auto giveUp = now + serverSpin;
   if (until && *until < giveUp) giveUp = *until;
-  while (std::chrono::steady_clock::now() < giveUp) {
-    for (int look = 0; look < 64; ++look) {
-      if (core_->queued.load(std::memory_order_acquire) > 0) return true;
-      std::this_thread::yield();
-    }
-  }
-  return false;
+  core_->server.markHere();
+  auto arrived = [this] { return core_->queued.load(std::memory_order_acquire) > 0; };
+  return spinUntil(arrived, core_->caller, giveUp) == SpinEnd::Done;
 }
 
 void CallQueue::waitForCall(std::optional<Moment> until, bool wakeOnQuit) {
@@ -163,10 +152,7 @@ void CallQueue::close() {
   for (auto& call : refused) call->finished.notify_one();
 }
 
-bool CallQueue::closed() const {
-  std::lock_guard lock(core_->mutex);
-  return core_->closed;
-}
+bool CallQueue::closed() const { return core_->closed.load(std::memory_order_acquire); }
 
 size_t CallQueue::waitingCallers() const {
   std::lock_guard lock(core_->mutex);

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/headless/SpinWait.h"
+
 namespace platform {
 
 class CallQueue {
@@ -53,8 +55,12 @@ class CallQueue {
     std::condition_variable arrived;
     std::deque<std::shared_ptr<Call>> queue;
     std::atomic<size_t> queued = 0;  // queue.size(), readable without the lock
+    ProcessorMark server;            // where the user-interface thread last served or looked
+    ProcessorMark caller;            // where the last caller of callAndWait queued its call
     bool quit = false;
-    bool closed = false;
+    // Set under the lock; read without it by closed(), which synchronise
+    // asks on every call from the user-interface thread itself.
+    std::atomic<bool> closed = false;
   };
   bool runOne();
   bool spinForCall(std::optional<Moment> until) const;

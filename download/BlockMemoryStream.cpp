@@ -1,0 +1,65 @@
+#include "download/BlockMemoryStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+
+// Calls piece(block, offset in it, length, bytes done before) for each block
+// that the bytes [from, from + count) of the stream lie in, in order.
+template <class Piece>
+void forEachPiece(size_t from, size_t count, Piece piece) {
+  for (size_t done = 0; done < count;) {
+    size_t at = from + done;
+    size_t inBlock = at % TBlockMemoryStream::blockSize;
+    size_t length = std::min(count - done, TBlockMemoryStream::blockSize - inBlock);
+    piece(at / TBlockMemoryStream::blockSize, inBlock, length, done);
+    done += length;
+  }
+}
+
+}  // namespace
+
+size_t TBlockMemoryStream::write(const void* bytes, size_t count) {
+  if (count == 0) return 0;
+  if (position_ > std::numeric_limits<size_t>::max() - count) return 0;
+  if (position_ + count > size_ && !growTo(position_ + count)) return 0;
+  const char* from = static_cast<const char*>(bytes);
+  forEachPiece(position_, count, [&](size_t block, size_t offset, size_t length, size_t done) {
+    std::memcpy(blocks_[block].get() + offset, from + done, length);
+  });
+  position_ += count;
+  return count;
+}
+
+size_t TBlockMemoryStream::read(void* bytes, size_t count) {
+  size_t available = position_ < size_ ? size_ - position_ : 0;
+  size_t n = std::min(count, available);
+  char* to = static_cast<char*>(bytes);
+  forEachPiece(position_, n, [&](size_t block, size_t offset, size_t length, size_t done) {
+    std::memcpy(to + done, blocks_[block].get() + offset, length);
+  });
+  position_ += n;
+  return n;
+}
+
+void TBlockMemoryStream::seek(int64_t position) { position_ = position < 0 ? 0 : static_cast<size_t>(position); }
+
+bool TBlockMemoryStream::growTo(size_t size) {
+  const size_t blocksNeeded = size / blockSize + (size % blockSize != 0);
+  try {
+    while (blocks_.size() < blocksNeeded) blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // A write that starts past the end leaves zero bytes in the gap.
+  if (position_ > size_) {
+    forEachPiece(size_, position_ - size_, [&](size_t block, size_t offset, size_t length, size_t) {
+      std::memset(blocks_[block].get() + offset, 0, length);
+    });
+  }
+  size_ = size;
+  return true;
+}

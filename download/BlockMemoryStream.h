@@ -1,0 +1,33 @@
+#pragma once
+
+// The memory stream a download writes its body into. It behaves as the
+// platform's memory stream does (empty at position 0, growing with every
+// write, a write past the end filling the gap with zero bytes), but keeps the
+// bytes in blocks of a fixed size: growing never moves what was written. A
+// page read a kilobyte at a time would otherwise be copied into a buffer
+// twice as large each time it fills, the reads waiting on each copy.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Stream.h"
+
+class TBlockMemoryStream final : public platform::TStream {
+ public:
+  static constexpr size_t blockSize = size_t{64} * 1024;
+
+  size_t write(const void* bytes, size_t count) override;
+  size_t read(void* bytes, size_t count) override;
+  int64_t size() const override { return static_cast<int64_t>(size_); }
+  int64_t position() const override { return static_cast<int64_t>(position_); }
+  void seek(int64_t position) override;
+
+ private:
+  // Makes room for size bytes, the new ones zero; false when memory ran out.
+  bool growTo(size_t size);
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t size_ = 0;
+  size_t position_ = 0;
+};

@@ -66,11 +66,7 @@ bool CallQueue::post(std::function<void()> routine) {
 }
 
 size_t CallQueue::runQueued() {
-  size_t queued;
-  {
-    std::lock_guard lock(core_->mutex);
-    queued = core_->queue.size();
-  }
+  const size_t queued = core_->queued.load(std::memory_order_acquire);
   size_t ran = 0;
   while (ran < queued && runOne()) ++ran;
   return ran;
@@ -134,10 +130,7 @@ void CallQueue::requestQuit() {
   core_->arrived.notify_all();
 }
 
-bool CallQueue::quitRequested() const {
-  std::lock_guard lock(core_->mutex);
-  return core_->quit;
-}
+bool CallQueue::quitRequested() const { return core_->quit.load(std::memory_order_acquire); }
 
 void CallQueue::close() {
   std::deque<std::shared_ptr<Call>> refused;

@@ -50,17 +50,20 @@ class CallQueue {
   struct Call;
   // Shared with every waiting caller, so that one released by the queue's
   // destruction still finds its lock.
+  // What a spinning thread reads sits on cache lines of its own, so that the
+  // other side taking the lock does not take those lines away from it.
   struct Core {
     std::mutex mutex;
     std::condition_variable arrived;
     std::deque<std::shared_ptr<Call>> queue;
-    std::atomic<size_t> queued = 0;  // queue.size(), readable without the lock
-    ProcessorMark server;            // where the user-interface thread last served or looked
-    ProcessorMark caller;            // where the last caller of callAndWait queued its call
-    bool quit = false;
-    // Set under the lock; read without it by closed(), which synchronise
-    // asks on every call from the user-interface thread itself.
+    // The two flags are set under the lock and read without it: the loop
+    // asks for quit after every routine, synchronise for closed on every
+    // call from the user-interface thread itself.
+    std::atomic<bool> quit = false;
     std::atomic<bool> closed = false;
+    alignas(64) std::atomic<size_t> queued = 0;  // queue.size(), readable without the lock
+    alignas(64) ProcessorMark server;            // where the user-interface thread last served or looked
+    alignas(64) ProcessorMark caller;            // where the last caller of callAndWait queued its call
   };
   bool runOne();
   bool spinForCall(std::optional<Moment> until) const;

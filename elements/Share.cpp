@@ -126,6 +126,22 @@ void deferValue(TData& data, const TLink& output, TData value) {
   defer(data, output);
 }
 
+void setString(TData& data, std::string text) {
+  data.Tag = data_str;
+  data.IntValue = 0;
+  data.StrValue = std::move(text);
+  data.RealValue = 0.0;
+  data.FollowOn = TLink{};
+  data.Next = nullptr;
+  data.StreamValue = nullptr;
+  data.ArrayValue = nullptr;
+}
+
+void deferString(TData& data, const TLink& output, std::string text) {
+  setString(data, std::move(text));
+  defer(data, output);
+}
+
 // An unlinked output fires into nothing: no record is made for it.
 void fireCopy(const TLink& output, const TData& value) {
   if (!output.linked()) return;

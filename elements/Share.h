@@ -143,6 +143,12 @@ bool isLive();
 // value into the record, names the output to follow and sets the mark.
 void defer(TData& data, const TLink& output);
 void deferValue(TData& data, const TLink& output, TData value);
+// The same as deferValue(data, output, dtString(text)), written into the
+// record in place: the text tools end every run with it.
+void deferString(TData& data, const TLink& output, std::string text);
+// The record becomes the String value text, as data = dtString(text) makes
+// it, in place: data outputs of texts write this into every pull.
+void setString(TData& data, std::string text);
 
 // Firing an output with a fresh record.
 void fireNull(const TLink& output);

@@ -23,5 +23,5 @@ void THIConvertor::Convert(TData& data, uint16_t) {
   if (Mode != streamToText) return;
   TStream* stream = readStream(data, dataIn.Data);
   if (!stream) return;
-  deferValue(data, out.Result, dtString(readWhole(*stream)));
+  deferString(data, out.Result, readWhole(*stream));
 }

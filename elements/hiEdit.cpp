@@ -28,5 +28,5 @@ void THIEdit::Text(TData& data, uint16_t) {
   platform().synchronise([this, &text] {
     if (edit()) text = edit()->text();
   });
-  data = dtString(std::move(text));
+  setString(data, std::move(text));
 }

@@ -14,7 +14,7 @@ void THIListBox::applyKindProperties() { listBox()->setLines(splitLines(Strings)
 
 void THIListBox::Add(TData& data, uint16_t) {
   std::string line = readString(data, dataIn.Text);
-  if (listBox()) listBox()->addLine(line);
+  if (listBox()) listBox()->addLine(std::move(line));
 }
 
 std::vector<std::string> THIListBox::lines() const {

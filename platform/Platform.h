@@ -116,6 +116,9 @@ class ListBox : public Control {
   virtual void setLines(const std::vector<Bytes>& lines) = 0;
   // Appends one last line, without selecting it or scrolling to it.
   virtual void addLine(const Bytes& line) = 0;
+  // The same for a line the caller gives up: a layer that keeps the bytes as
+  // they are may take them over instead of copying.
+  virtual void addLine(Bytes&& line) { addLine(static_cast<const Bytes&>(line)); }
   virtual std::vector<Bytes> lines() const = 0;
   virtual int count() const = 0;
   virtual int selectedIndex() const = 0;  // -1: none

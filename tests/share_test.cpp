@@ -279,6 +279,44 @@ TEST_F(EventCall, DirectFireRunsTheChainBeforeReturning) {
   EXPECT_EQ(untouched.StrValue, "kept");
 }
 
+// Every field of the record set, so that one left over shows.
+TData everyFieldSet(const TLink& followOn) {
+  TData full = withNext(dtInteger(5), dtInteger(6));
+  full.StrValue = "old";
+  full.RealValue = 2.5;
+  full.FollowOn = followOn;
+  full.StreamValue = reinterpret_cast<TStream*>(&full);
+  full.ArrayValue = reinterpret_cast<TArrayAccess*>(&full);
+  return full;
+}
+
+void expectSameRecord(const TData& a, const TData& b) {
+  EXPECT_EQ(a.Tag, b.Tag);
+  EXPECT_EQ(a.IntValue, b.IntValue);
+  EXPECT_EQ(a.StrValue, b.StrValue);
+  EXPECT_EQ(a.RealValue, b.RealValue);
+  EXPECT_EQ(a.FollowOn.Method, b.FollowOn.Method);
+  EXPECT_EQ(a.FollowOn.Target, b.FollowOn.Target);
+  EXPECT_EQ(a.FollowOn.Index, b.FollowOn.Index);
+  EXPECT_EQ(a.Next, b.Next);
+  EXPECT_EQ(a.StreamValue, b.StreamValue);
+  EXPECT_EQ(a.ArrayValue, b.ArrayValue);
+}
+
+TEST(Records, StringsWrittenInPlaceLeaveWhatAFreshRecordWould) {
+  TRecorder recorder;
+  const TLink output = linkTo<&TRecorder::Take>(recorder, 2);
+  const TLink earlier = linkTo<&TRecorder::Take>(recorder, 3);
+  TData byValue = everyFieldSet(earlier), inPlace = everyFieldSet(earlier);
+  deferValue(byValue, output, dtString("text"));
+  deferString(inPlace, output, "text");
+  expectSameRecord(inPlace, byValue);
+
+  TData set = everyFieldSet(earlier);
+  setString(set, "text");
+  expectSameRecord(set, dtString("text"));
+}
+
 TEST(InertRoutines, DropEventsAndPullsBeforeLiveAndAfterInert) {
   TRecorder recorder;
   TScript source{{dtString("pulled")}};

@@ -46,5 +46,5 @@ void THIBlockFind::Search(TData& data, uint16_t) {
   if (end == none) fireNull(out.NotFound);
 
   working.finish();
-  deferValue(data, out.Done, dtString(std::move(text)));
+  deferString(data, out.Done, std::move(text));
 }

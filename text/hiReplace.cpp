@@ -33,5 +33,5 @@ void THIReplace::Replace(TData& data, uint16_t) {
     }
     ReplaceAll(text, pattern, replacement, acceptUnlessSkipped);
   }
-  deferValue(data, out.Result, dtString(std::move(text)));
+  deferString(data, out.Result, std::move(text));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/headless/HeadlessControl.h"
@@ -13,6 +14,7 @@ class HeadlessListBox final : public HeadlessControl<ListBox> {
   // New lines clear the selection.
   void setLines(const std::vector<Bytes>& lines) override;
   void addLine(const Bytes& line) override { lines_.push_back(line); }
+  void addLine(Bytes&& line) override { lines_.push_back(std::move(line)); }
   std::vector<Bytes> lines() const override { return lines_; }
   int count() const override { return static_cast<int>(lines_.size()); }
   int selectedIndex() const override { return selected_; }

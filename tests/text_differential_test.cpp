@@ -11,6 +11,7 @@
 
 #include "tests/support/LiveRuntime.h"
 #include "tests/support/TextReference.h"
+#include "text/ReplaceAll.h"
 
 using namespace textref;
 using namespace std::string_view_literals;
@@ -97,6 +98,23 @@ TEST_F(Differential, FormatWithKeysInMasksAndValues) {
     std::string expected = referenceFormat(mask, values);
     ASSERT_EQ(runFormat(mask, values), expected)
         << "case " << i << ": mask \"" << escaped(mask) << "\" with " << values.size() << " values";
+  }
+}
+
+// The routine itself, without a test: replacements shorter than, as long as
+// and longer than the pattern.
+TEST_F(Differential, ReplaceAllWithoutTest) {
+  Generator gen(6);
+  constexpr std::string_view alphabet = "ab\0"sv;
+  for (int i = 0; i < caseCount; ++i) {
+    std::string text = gen.word(alphabet, 24);
+    std::string pattern = gen.word(alphabet, 3);
+    std::string replacement = gen.word(alphabet, 4);
+    std::string expected = text;
+    replaceAll(expected, pattern, replacement);
+    ReplaceAll(text, pattern, replacement);
+    ASSERT_EQ(text, expected) << "case " << i << ": \"" << escaped(pattern) << "\" by \"" << escaped(replacement)
+                              << "\"";
   }
 }
 

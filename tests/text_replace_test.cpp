@@ -54,6 +54,9 @@ TEST(ReplaceAll, PatternAndReplacementMayViewIntoTheText) {
   std::string_view view(text);
   ReplaceAll(text, view.substr(0, 1), view.substr(1, 2));
   EXPECT_EQ(text, "bcbcbcbc");
+  std::string_view shrinking(text);
+  ReplaceAll(text, shrinking.substr(0, 2), shrinking.substr(1, 1));
+  EXPECT_EQ(text, "cccc");
 }
 
 using Replacer = LiveRuntime;

@@ -13,29 +13,34 @@ constexpr size_t none = std::string_view::npos;
 // The chain searches short texts (a row, a cell) many times over, where a
 // scan for the places that hold both the first and the last byte of the
 // pattern, each then checked in full, beats memmem, whose set-up alone costs
-// more than such a search. On a text made to hold such places everywhere (a
-// hostile page) the scan would check at nearly every byte, so after this many
-// places that were no match the rest of the text goes to memmem, which stays
-// linear.
-constexpr int mismatchesBeforeMemmem = 32;
+// more than such a search; on long texts the scan is quicker too. On a text
+// made to hold such places everywhere (a hostile page) it would check at
+// nearly every byte, so once the places that were no match outnumber a few
+// plus one per this many bytes passed, the rest of the text goes to memmem,
+// which stays linear.
+constexpr size_t mismatchesAtFirst = 32;
+constexpr size_t bytesPerMismatch = 16;
 
 // The full check of a place whose first and last bytes match, counting the
 // places that were no match.
 class PlaceCheck {
  public:
-  explicit PlaceCheck(std::string_view sub) : sub_(sub) {}
+  PlaceCheck(std::string_view sub, const char* from) : sub_(sub), from_(from) {}
 
   bool matches(const char* place) {
     if (sub_.size() <= 2 || memcmp(place + 1, sub_.data() + 1, sub_.size() - 2) == 0) return true;
     ++mismatches_;
+    exhausted_ = mismatches_ > mismatchesAtFirst + static_cast<size_t>(place - from_) / bytesPerMismatch;
     return false;
   }
-  bool exhausted() const { return mismatches_ >= mismatchesBeforeMemmem; }
+  bool exhausted() const { return exhausted_; }
   std::string_view sub() const { return sub_; }
 
  private:
   std::string_view sub_;
-  int mismatches_ = 0;
+  const char* from_;
+  size_t mismatches_ = 0;
+  bool exhausted_ = false;
 };
 
 // Looks at the places from at up to lastStart one by one; at ends past the
@@ -76,7 +81,7 @@ size_t findOffset(std::string_view sub, std::string_view s, size_t start) {
   const char* const begin = s.data();
   const char* const lastStart = begin + (s.size() - sub.size());
   const char* at = begin + start;
-  PlaceCheck check(sub);
+  PlaceCheck check(sub, at);
   const char* match = nullptr;
 #if defined(__SSE2__)
   match = scanBlocks(check, at, lastStart);

@@ -77,20 +77,7 @@ TEST_F(HardeningCloseQt, FromInsideTheEndNotice) {
   });
 }
 
-TEST_F(HardeningCloseQt, FromInsideTheStartUpNoticeOrTheOpenDialog) {
-  for (bool inNotice : {true, false}) {
-    SCOPED_TRACE(inNotice ? "start-up notice" : "open dialog");
-    ClosePlan plan;
-    plan.basePath = baseOf({"1", "2"});
-    plan.period = "10";
-    plan.closeInStartUpNotice = inNotice;
-    plan.closeInOpenDialog = !inNotice;
-    plan.boxLoop = 20ms;
-    CloseRecord record = runOnce(plan, inNotice ? "closed in the start-up notice" : "closed in the open dialog");
-    EXPECT_EQ(record.linesAtClose, completeList({}));
-    EXPECT_EQ(record.requestsAtEnd, record.requestsAtClose);
-  }
-}
+TEST_F(HardeningCloseQt, FromInsideTheStartUpNoticeOrTheOpenDialog) { expectCloseInsideNoticeOrDialogChangesNothing(); }
 
 TEST_F(HardeningCloseQt, FromInsideTheInfoBox) {
   repeat(20, {"1", "2", "3", "4", "5", "6"}, [](std::mt19937& random) {

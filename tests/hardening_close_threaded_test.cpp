@@ -149,22 +149,7 @@ TEST_F(HardeningClose, FromInsideTheEndNotice) {
   EXPECT_GT(summary.downloading, 0) << "no run closed while the last page was on its way";
 }
 
-// The window never shows, or the scan never starts: the base chosen in the
-// closing dialog still loads, nothing else happens.
-TEST_F(HardeningClose, FromInsideTheStartUpNoticeOrTheOpenDialog) {
-  for (bool inNotice : {true, false}) {
-    SCOPED_TRACE(inNotice ? "start-up notice" : "open dialog");
-    ClosePlan plan;
-    plan.basePath = baseOf({"1", "2"});
-    plan.period = "10";
-    plan.closeInStartUpNotice = inNotice;
-    plan.closeInOpenDialog = !inNotice;
-    plan.boxLoop = 20ms;
-    CloseRecord record = runOnce(plan, inNotice ? "closed in the start-up notice" : "closed in the open dialog");
-    EXPECT_EQ(record.linesAtClose, completeList({}));
-    EXPECT_EQ(record.requestsAtEnd, record.requestsAtClose);
-  }
-}
+TEST_F(HardeningClose, FromInsideTheStartUpNoticeOrTheOpenDialog) { expectCloseInsideNoticeOrDialogChangesNothing(); }
 
 TEST_F(HardeningClose, FromInsideTheInfoBox) {
   repeat(60, {"1", "2", "3", "4", "5", "6"}, [](std::mt19937& random) {

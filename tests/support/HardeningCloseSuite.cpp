@@ -108,6 +108,21 @@ CloseSuite::Summary CloseSuite::repeat(int runs, const Lines& ids, const PlanMak
   return summary;
 }
 
+void CloseSuite::expectCloseInsideNoticeOrDialogChangesNothing() {
+  for (bool inNotice : {true, false}) {
+    SCOPED_TRACE(inNotice ? "start-up notice" : "open dialog");
+    ClosePlan plan;
+    plan.basePath = baseOf({"1", "2"});
+    plan.period = "10";
+    plan.closeInStartUpNotice = inNotice;
+    plan.closeInOpenDialog = !inNotice;
+    plan.boxLoop = std::chrono::milliseconds(20);
+    CloseRecord record = runOnce(plan, inNotice ? "closed in the start-up notice" : "closed in the open dialog");
+    EXPECT_EQ(record.linesAtClose, completeList({}));
+    EXPECT_EQ(record.requestsAtEnd, record.requestsAtClose);
+  }
+}
+
 std::string CloseSuite::baseOf(const Lines& ids) {
   std::string path = folder_ + "/base" + std::to_string(bases_++);
   std::ofstream file(path, std::ios::binary);

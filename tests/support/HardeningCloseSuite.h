@@ -52,6 +52,10 @@ class CloseSuite : public testing::Test {
   // runs runs over a base of ids, each plan made with a generator of its own;
   // stops at the first failing run.
   Summary repeat(int runs, const Lines& ids, const PlanMaker& makePlan);
+  // The window closed from inside the start-up notice (it never shows) or
+  // from inside the open dialog (the scan never starts): the base chosen
+  // there still loads, nothing else happens.
+  void expectCloseInsideNoticeOrDialogChangesNothing();
 
   // The base file of the given ids, CR LF after each.
   std::string baseOf(const Lines& ids);

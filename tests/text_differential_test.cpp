@@ -11,7 +11,7 @@
 
 #include "tests/support/LiveRuntime.h"
 #include "tests/support/TextReference.h"
-#include "text/ReplaceAll.h"
+#include "text/hiReplace.h"
 
 using namespace textref;
 using namespace std::string_view_literals;
@@ -101,20 +101,32 @@ TEST_F(Differential, FormatWithKeysInMasksAndValues) {
   }
 }
 
-// The routine itself, without a test: replacements shorter than, as long as
-// and longer than the pattern.
-TEST_F(Differential, ReplaceAllWithoutTest) {
+// Without Skip, a String taken by an unlinked Text is rewritten in its own
+// record; pattern and replacement come from properties or through links, and
+// are shorter than, as long as and longer than each other.
+TEST_F(Differential, ReplaceWithoutSkip) {
   Generator gen(6);
   constexpr std::string_view alphabet = "ab\0"sv;
   for (int i = 0; i < caseCount; ++i) {
-    std::string text = gen.word(alphabet, 24);
-    std::string pattern = gen.word(alphabet, 3);
-    std::string replacement = gen.word(alphabet, 4);
-    std::string expected = text;
-    replaceAll(expected, pattern, replacement);
-    ReplaceAll(text, pattern, replacement);
-    ASSERT_EQ(text, expected) << "case " << i << ": \"" << escaped(pattern) << "\" by \"" << escaped(replacement)
-                              << "\"";
+    ReplaceCase c{gen.word(alphabet, 24), gen.word(alphabet, 3), gen.word(alphabet, 4), {}};
+    THIReplace replacer;
+    TScript pattern{{dtString(c.pattern)}}, replacement{{dtString(c.replacement)}};
+    if (gen.flip() && !c.pattern.empty())
+      replacer.Pattern = c.pattern;
+    else
+      replacer.dataIn.Pattern = linkTo<&TScript::Value>(pattern);
+    if (gen.flip() && !c.replacement.empty())
+      replacer.Replacement = c.replacement;
+    else
+      replacer.dataIn.Replacement = linkTo<&TScript::Value>(replacement);
+    TRecorder result;
+    replacer.out.Result = linkTo<&TRecorder::Take>(result);
+    TData data = dtString(c.text);
+    callEvent(linkTo<&THIReplace::Replace>(replacer), data);
+    ASSERT_EQ(result.log.size(), 1u);
+    ASSERT_EQ(result.log[0].value.StrValue, referenceReplace(c).result)
+        << "case " << i << ": \"" << escaped(c.pattern) << "\" by \"" << escaped(c.replacement) << "\" in \""
+        << escaped(c.text) << '"';
   }
 }
 

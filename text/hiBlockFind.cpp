@@ -7,6 +7,18 @@ namespace {
 
 constexpr size_t none = std::string_view::npos;
 
+// A block often goes on into replacers that lengthen it a little (an id for
+// two letters, a comma and a blank for one sign); room for that in the block
+// itself spares each of them a new allocation.
+constexpr size_t roomToGrow = 32;
+
+std::string blockWithRoom(std::string_view block) {
+  std::string text;
+  text.reserve(block.size() + roomToGrow);
+  text.assign(block);
+  return text;
+}
+
 }  // namespace
 
 bool THIBlockFind::cutAllowed() const {
@@ -32,7 +44,7 @@ void THIBlockFind::Search(TData& data, uint16_t) {
     if (end == none) break;
     const size_t blockBegin = IncludeMarkers ? start : start + startLength;
     const size_t blockEnd = IncludeMarkers ? end + endLength : end;
-    fireString(out.Found, std::string(source.substr(blockBegin, blockEnd - blockBegin)));
+    fireString(out.Found, blockWithRoom(source.substr(blockBegin, blockEnd - blockBegin)));
 
     size_t resume = end;  // a block left in place: go on at its end marker
     if (!CutFound) {

@@ -49,8 +49,10 @@ size_t parameterNamed(std::string_view digits, size_t count) {
 // ever sees inside an inserted value, and a key is taken exactly when it is a
 // "%" and the whole run of digits after it, outside a "%%".
 std::string formatInOneWalk(std::string_view mask, const std::vector<std::string>& values) {
+  size_t most = mask.size();
+  for (const std::string& value : values) most += value.size();
   std::string text;
-  text.reserve(mask.size() + 64);
+  text.reserve(most);  // kept as it is (a list line): room for the mask and each value once
   for (size_t at = 0; at < mask.size();) {
     if (mask[at] != '%') {
       text += mask[at++];

@@ -19,6 +19,30 @@ std::string_view readOrProperty(TData& incoming, const TLink& input, const std::
 }  // namespace
 
 void THIReplace::Replace(TData& data, uint16_t) {
+  // A String with nothing after it, taken by an unlinked Text, is rewritten
+  // where it stands: the record is where the result goes anyway.
+  if (!dataIn.Text.linked() && !dataIn.Skip.linked() && data.kind() == data_str && !data.Next)
+    replaceInRecord(data);
+  else
+    replaceByTheRules(data);
+}
+
+void THIReplace::replaceInRecord(TData& data) {
+  // Text has consumed the incoming value, so the other inputs see none.
+  TData consumed;
+  std::string patternRead, replacementRead;
+  const std::string_view pattern = readOrProperty(consumed, dataIn.Pattern, Pattern, patternRead);
+  const std::string_view replacement = readOrProperty(consumed, dataIn.Replacement, Replacement, replacementRead);
+  if (!data.StrValue.empty()) ReplaceAll(data.StrValue, pattern, replacement);
+  // What deferString would leave: the text and nothing else.
+  data.IntValue = 0;
+  data.RealValue = 0.0;
+  data.StreamValue = nullptr;
+  data.ArrayValue = nullptr;
+  defer(data, out.Result);
+}
+
+void THIReplace::replaceByTheRules(TData& data) {
   // The working text lives in this call, so a Skip source that used this
   // element again could not disturb it.
   std::string text = readString(data, dataIn.Text);

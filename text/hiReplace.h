@@ -25,4 +25,8 @@ class THIReplace {
   // Reads Text, then Pattern, then Replacement; rewrites the text and leaves
   // Result (a String, also when empty) deferred in data.
   void Replace(TData& data, uint16_t index);
+
+ private:
+  void replaceInRecord(TData& data);
+  void replaceByTheRules(TData& data);
 };

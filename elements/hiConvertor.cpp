@@ -1,19 +1,25 @@
 #include "elements/hiConvertor.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string readWhole(TStream& stream) {
   int64_t size = stream.size();
-  std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
   stream.seek(0);
-  size_t filled = 0;
-  while (filled < text.size()) {
-    size_t got = stream.read(text.data() + filled, text.size() - filled);
+  std::string text;
+  if (size <= 0) return text;
+  const auto whole = static_cast<size_t>(size);
+  // Read through a small buffer into room reserved for the whole: the text's
+  // bytes are written once, not first cleared and then filled.
+  text.reserve(whole);
+  char buffer[16384];
+  while (text.size() < whole) {
+    size_t got = stream.read(buffer, std::min(sizeof buffer, whole - text.size()));
+    // A stream that delivers less than its size gives only the bytes it had.
     if (got == 0) break;
-    filled += got;
+    text.append(buffer, got);
   }
-  // A stream that delivers less than its size gives only the bytes it had.
-  text.resize(filled);
   return text;
 }
 

@@ -45,18 +45,18 @@ bool isSiteHost(std::string_view text) {
   return isDigits(port) && fitsIn(port, 65535) && port.find_first_not_of('0') != std::string_view::npos;
 }
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;
   bool takesValue;
 };
 
-constexpr OptionSpec optionSpecs[] = {
+constexpr OptionRule optionRules[] = {
     {"--site-host", true}, {"--interval", true}, {"--default-chance", true}, {"-o", true},  {"--url", true},
     {"-q", false},         {"--quiet", false},   {"--help", false},          {"-h", false}, {"--version", false}};
 
-const OptionSpec* findOption(std::string_view name) {
-  for (const OptionSpec& spec : optionSpecs)
-    if (spec.name == name) return &spec;
+const OptionRule* findOption(std::string_view name) {
+  for (const OptionRule& rule : optionRules)
+    if (rule.name == name) return &rule;
   return nullptr;
 }
 
@@ -114,16 +114,16 @@ BatchArguments parseBatchArguments(const std::vector<std::string_view>& argument
     }
     size_t equals = argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
     std::string_view name = argument.substr(0, equals);
-    const OptionSpec* spec = findOption(name);
+    const OptionRule* rule = findOption(name);
     std::string error;
-    if (!spec) {
+    if (!rule) {
       error = "unknown option " + std::string(name);
-    } else if (!spec->takesValue && equals != std::string_view::npos) {
+    } else if (!rule->takesValue && equals != std::string_view::npos) {
       error = std::string(name) + " takes no value";
-    } else if (spec->takesValue && equals == std::string_view::npos && i + 1 >= arguments.size()) {
+    } else if (rule->takesValue && equals == std::string_view::npos && i + 1 >= arguments.size()) {
       error = std::string(name) + " wants a value";
     } else {
-      std::string_view value = !spec->takesValue                  ? std::string_view()
+      std::string_view value = !rule->takesValue                  ? std::string_view()
                                : equals != std::string_view::npos ? argument.substr(equals + 1)
                                                                   : arguments[++i];
       error = applyOption(name, value, parsed);

@@ -8,6 +8,11 @@
 
 namespace platform {
 
+// A call of callAndWait lives in its caller's frame: the caller leaves as
+// soon as it sees the state change, so the state is the last thing of it the
+// user-interface thread touches, unless the caller sleeps on finished (then
+// it cannot leave before the lock is free). A posted call lives on the heap,
+// owned by the queue until it has run.
 struct CallQueue::Call {
   enum class State { Waiting, Done, Refused };
   const std::function<void()>* borrowed = nullptr;  // callAndWait: the caller's routine
@@ -15,8 +20,21 @@ struct CallQueue::Call {
   // Changed under the core's lock (so a blocked caller misses no change),
   // read without it by a spinning one.
   std::atomic<State> state = State::Waiting;
+  bool sleeping = false;  // under the lock: the caller waits on finished
   std::condition_variable finished;
+
+  // Under the core's lock.
+  void settle(State outcome) {
+    const bool wake = sleeping;
+    state.store(outcome, std::memory_order_release);
+    if (wake) finished.notify_one();
+  }
 };
+
+CallQueue::Core::~Core() {
+  for (Call* call : queue)
+    if (!call->borrowed) delete call;
+}
 
 namespace {
 
@@ -35,31 +53,32 @@ CallQueue::CallQueue() : core_(std::make_shared<Core>()) {}
 
 bool CallQueue::callAndWait(const std::function<void()>& routine) {
   std::shared_ptr<Core> core = core_;
-  auto call = std::make_shared<Call>();
-  call->borrowed = &routine;
+  Call call;
+  call.borrowed = &routine;
   core->caller.markHere();
   {
     std::lock_guard lock(core->mutex);
     if (core->closed) return false;
-    core->queue.push_back(call);
+    core->queue.push_back(&call);
     core->queued.store(core->queue.size(), std::memory_order_release);
   }
   // Told outside the lock, so that the woken thread does not block on it.
   core->arrived.notify_one();
-  auto finished = [&call] { return call->state.load(std::memory_order_acquire) != Call::State::Waiting; };
-  if (spinUntil(finished, core->server, std::chrono::steady_clock::now() + callerSpin) != SpinEnd::Done) {
+  auto settled = [&call] { return call.state.load(std::memory_order_acquire) != Call::State::Waiting; };
+  if (spinUntil(settled, core->server, std::chrono::steady_clock::now() + callerSpin) != SpinEnd::Done) {
     std::unique_lock lock(core->mutex);
-    call->finished.wait(lock, [&] { return call->state != Call::State::Waiting; });
+    call.sleeping = true;
+    call.finished.wait(lock, settled);
   }
-  return call->state == Call::State::Done;
+  return call.state.load(std::memory_order_acquire) == Call::State::Done;
 }
 
 bool CallQueue::post(std::function<void()> routine) {
-  auto call = std::make_shared<Call>();
+  auto call = std::make_unique<Call>();
   call->owned = std::move(routine);
   std::lock_guard lock(core_->mutex);
   if (core_->closed) return false;
-  core_->queue.push_back(std::move(call));
+  core_->queue.push_back(call.release());
   core_->queued.store(core_->queue.size(), std::memory_order_release);
   core_->arrived.notify_one();
   return true;
@@ -73,18 +92,19 @@ size_t CallQueue::runQueued() {
 }
 
 bool CallQueue::runOne() {
-  std::shared_ptr<Call> call;
+  Call* call;
   {
     std::lock_guard lock(core_->mutex);
     if (core_->queue.empty()) return false;
-    call = std::move(core_->queue.front());
+    call = core_->queue.front();
     core_->queue.pop_front();
     core_->queued.store(core_->queue.size(), std::memory_order_release);
   }
   lastServed_ = std::chrono::steady_clock::now();
   core_->server.markHere();
   if (!call->borrowed) {
-    if (call->owned) call->owned();
+    std::unique_ptr<Call> posted(call);
+    if (posted->owned) posted->owned();
     return true;
   }
   // The caller is released even when the routine throws; the exception goes
@@ -93,11 +113,8 @@ bool CallQueue::runOne() {
     Core& core;
     Call& call;
     ~Release() {
-      {
-        std::lock_guard lock(core.mutex);
-        call.state = Call::State::Done;
-      }
-      call.finished.notify_one();
+      std::lock_guard lock(core.mutex);
+      call.settle(Call::State::Done);
     }
   } release{*core_, *call};
   if (*call->borrowed) (*call->borrowed)();
@@ -133,16 +150,21 @@ void CallQueue::requestQuit() {
 bool CallQueue::quitRequested() const { return core_->quit.load(std::memory_order_acquire); }
 
 void CallQueue::close() {
-  std::deque<std::shared_ptr<Call>> refused;
+  std::deque<Call*> refused;
   {
     std::lock_guard lock(core_->mutex);
     core_->closed = true;
     refused.swap(core_->queue);
     core_->queued.store(0, std::memory_order_release);
-    for (auto& call : refused) call->state = Call::State::Refused;
+    // A caller may leave as soon as its call is settled: it is forgotten here.
+    for (Call*& call : refused) {
+      if (!call->borrowed) continue;
+      call->settle(Call::State::Refused);
+      call = nullptr;
+    }
     core_->arrived.notify_all();
   }
-  for (auto& call : refused) call->finished.notify_one();
+  for (Call* posted : refused) delete posted;
 }
 
 bool CallQueue::closed() const { return core_->closed.load(std::memory_order_acquire); }
@@ -150,7 +172,7 @@ bool CallQueue::closed() const { return core_->closed.load(std::memory_order_acq
 size_t CallQueue::waitingCallers() const {
   std::lock_guard lock(core_->mutex);
   return std::count_if(core_->queue.begin(), core_->queue.end(),
-                       [](const auto& call) { return call->borrowed != nullptr; });
+                       [](const Call* call) { return call->borrowed != nullptr; });
 }
 
 }  // namespace platform

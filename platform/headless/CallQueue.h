@@ -53,9 +53,11 @@ class CallQueue {
   // What a spinning thread reads sits on cache lines of its own, so that the
   // other side taking the lock does not take those lines away from it.
   struct Core {
+    ~Core();  // frees the posted calls that never ran
+
     std::mutex mutex;
     std::condition_variable arrived;
-    std::deque<std::shared_ptr<Call>> queue;
+    std::deque<Call*> queue;  // a caller's own call, or a posted one the queue owns
     // The two flags are set under the lock and read without it: the loop
     // asks for quit after every routine, synchronise for closed on every
     // call from the user-interface thread itself.

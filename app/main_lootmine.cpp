@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/CommandLine.h"
-#include "app/ProgramRun.h"
-#include "platform/CurlInternet.h"
+#include "scheme/CommandLine.h"
+#include "scheme/ProgramRun.h"
+#include "internet/CurlInternet.h"
 #include "platform/qt/QtPlatform.h"
 
 int main(int argc, char** argv) {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/DemoPages.h"
-#include "app/hiMainForm_1FEA490.h"
+#include "demo/DemoPages.h"
+#include "scheme/hiMainForm_1FEA490.h"
 #include "platform/Stream.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/qt/QtPlatform.h"

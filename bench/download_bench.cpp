@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "download/hiHTTP_Get.h"
-#include "platform/CurlInternet.h"
+#include "internet/CurlInternet.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace {

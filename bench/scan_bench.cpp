@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/DemoPages.h"
-#include "app/DemoSite.h"
+#include "demo/DemoPages.h"
+#include "demo/DemoSite.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ demo::DemoSite& largePageSite() {
 }
 
 void ScanOnePageAgainstCurl(benchmark::State& state) {
-  fs::path scan = fs::canonical("/proc/self/exe").parent_path().parent_path() / "app" / "lootmine-scan";
+  fs::path scan = LOOTMINE_SCAN_PROGRAM;
   demo::DemoSite& site = largePageSite();
   if (site.port() == 0) return state.SkipWithError("the loopback site did not start");
   std::string host = "127.0.0.1:" + std::to_string(site.port());

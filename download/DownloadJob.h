@@ -16,7 +16,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/Internet.h"
+#include "internet/Internet.h"
 #include "platform/Platform.h"
 #include "platform/Stream.h"
 

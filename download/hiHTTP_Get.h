@@ -26,7 +26,7 @@
 
 #include "download/DownloadJob.h"
 #include "elements/Share.h"
-#include "platform/Internet.h"
+#include "internet/Internet.h"
 #include "platform/Platform.h"
 
 class THIHTTP_Get final : private DownloadSide {

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/DemoPages.h"
-#include "app/SchemeTexts.h"
-#include "app/SiteHost.h"
-#include "app/hiMainForm_1FEA490.h"
+#include "demo/DemoPages.h"
+#include "scheme/SchemeTexts.h"
+#include "scheme/SiteHost.h"
+#include "scheme/hiMainForm_1FEA490.h"
 #include "fuzz/support/PageInternet.h"
 #include "platform/headless/HeadlessPlatform.h"
 

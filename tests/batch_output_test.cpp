@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/BatchOutput.h"
-#include "app/BatchProgress.h"
+#include "batch/BatchOutput.h"
+#include "batch/BatchProgress.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/BatchScan.h"
-#include "app/DemoPages.h"
-#include "app/DemoSite.h"
+#include "batch/BatchScan.h"
+#include "demo/DemoPages.h"
+#include "demo/DemoSite.h"
 
 namespace {
 

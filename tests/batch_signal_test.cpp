@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/DemoPages.h"
-#include "app/DemoSite.h"
+#include "demo/DemoPages.h"
+#include "demo/DemoSite.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 
 const std::string header = "INSERT INTO droplist (mobId, itemId, max, min, chance) VALUES";
 
-fs::path scanProgram() { return fs::canonical("/proc/self/exe").parent_path().parent_path() / "app" / "lootmine-scan"; }
+fs::path scanProgram() { return LOOTMINE_SCAN_PROGRAM; }
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DemoPages.h"
+#include "demo/DemoPages.h"
 
 namespace {
 

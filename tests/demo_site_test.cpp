@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/DemoPages.h"
-#include "app/DemoSite.h"
+#include "demo/DemoPages.h"
+#include "demo/DemoSite.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "download/hiHTTP_Get.h"
-#include "platform/CurlInternet.h"
+#include "internet/CurlInternet.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/support/DownloadProbe.h"
 #include "tests/support/LoopbackServer.h"

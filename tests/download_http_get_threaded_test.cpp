@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "download/hiHTTP_Get.h"
-#include "platform/CurlInternet.h"
+#include "internet/CurlInternet.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/support/DownloadProbe.h"
 #include "tests/support/FakeInternet.h"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/CurlInternet.h"
+#include "internet/CurlInternet.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/CurlInternet.h"
+#include "internet/CurlInternet.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "download/hiCharset.h"
-#include "platform/InternetText.h"
+#include "internet/InternetText.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "elements/hiListBox.h"
 #include "elements/hiMainForm.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "tests/kinds_probe.h"
+#include "tests/support/KindsProbe.h"
 
 using namespace kinds_test;
 using platform::HeadlessPlatform;

@@ -7,7 +7,7 @@
 #include "elements/hiDoData.h"
 #include "elements/hiHub.h"
 #include "elements/hiMemory.h"
-#include "tests/kinds_probe.h"
+#include "tests/support/KindsProbe.h"
 
 using namespace kinds_test;
 using platform::TMemoryStream;

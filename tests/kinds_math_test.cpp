@@ -4,7 +4,7 @@
 
 #include "elements/hiArrayRW.h"
 #include "elements/hiMath.h"
-#include "tests/kinds_probe.h"
+#include "tests/support/KindsProbe.h"
 
 using namespace kinds_test;
 

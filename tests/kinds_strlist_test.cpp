@@ -10,7 +10,7 @@
 
 #include "elements/TextLines.h"
 #include "elements/hiStrList.h"
-#include "tests/kinds_probe.h"
+#include "tests/support/KindsProbe.h"
 
 using namespace kinds_test;
 using Lines = std::vector<std::string>;

@@ -4,7 +4,7 @@
 
 #include "elements/hiTimer.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "tests/kinds_probe.h"
+#include "tests/support/KindsProbe.h"
 
 using namespace kinds_test;
 using platform::HeadlessPlatform;

@@ -12,7 +12,7 @@
 #include "elements/hiMessage.h"
 #include "platform/headless/HeadlessForm.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "tests/kinds_probe.h"
+#include "tests/support/KindsProbe.h"
 
 using namespace kinds_test;
 using platform::HeadlessPlatform;

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "scheme/CommandLine.h"
 
 namespace {
 

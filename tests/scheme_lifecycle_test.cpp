@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramRun.h"
-#include "app/SchemeTexts.h"
-#include "app/SiteHost.h"
+#include "scheme/ProgramRun.h"
+#include "scheme/SchemeTexts.h"
+#include "scheme/SiteHost.h"
 #include "platform/headless/HeadlessForm.h"
 #include "tests/support/FakeInternet.h"
 #include "tests/support/SchemeFixture.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "elements/Share.h"
-#include "elements/hiRowCheck.h"
+#include "scheme/hiRowCheck.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SchemeTexts.h"
+#include "scheme/SchemeTexts.h"
 #include "tests/support/SchemeFixture.h"
 #include "tests/support/SitePages.h"
 

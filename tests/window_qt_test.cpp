@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "app/SiteHost.h"
-#include "app/hiMainForm_1FEA490.h"
-#include "platform/CurlInternet.h"
+#include "scheme/SiteHost.h"
+#include "scheme/hiMainForm_1FEA490.h"
+#include "internet/CurlInternet.h"
 #include "platform/qt/QtWidgetControl.h"
 #include "tests/support/QtDriver.h"
 #include "tests/support/SchemeFixture.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Internet.h"
+#include "internet/Internet.h"
 
 namespace fuzzsupport {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Internet.h"
+#include "internet/Internet.h"
 
 namespace fakenet {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/SchemeTexts.h"
-#include "app/SiteHost.h"
+#include "scheme/SchemeTexts.h"
+#include "scheme/SiteHost.h"
 #include "tests/support/SitePages.h"
 
 namespace hardening {

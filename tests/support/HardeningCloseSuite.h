@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CurlInternet.h"
+#include "internet/CurlInternet.h"
 #include "tests/support/HardeningRun.h"
 #include "tests/support/HardeningSite.h"
 

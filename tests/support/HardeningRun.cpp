@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/ProgramRun.h"
-#include "app/SchemeTexts.h"
+#include "scheme/ProgramRun.h"
+#include "scheme/SchemeTexts.h"
 
 namespace hardening {
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Internet.h"
+#include "internet/Internet.h"
 #include "platform/Platform.h"
 #include "tests/support/HardeningSite.h"
 #include "tests/support/SchemeFixture.h"

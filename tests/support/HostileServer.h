@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Internet.h"
+#include "internet/Internet.h"
 
 namespace hostile {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "app/SchemeTexts.h"
-#include "app/SiteHost.h"
+#include "scheme/SchemeTexts.h"
+#include "scheme/SiteHost.h"
 
 namespace schemetest {
 

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/hiMainForm_1FEA490.h"
+#include "scheme/hiMainForm_1FEA490.h"
 #include "elements/hiHintManager.h"
-#include "platform/CurlInternet.h"
+#include "internet/CurlInternet.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/support/LoopbackServer.h"
 

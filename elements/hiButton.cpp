@@ -1,8 +1,6 @@
 #include "elements/hiButton.h"
 
-#include "elements/hiMainForm.h"
-
-THIButton::THIButton(platform::Platform& platform, THIMainForm& parent) : THIWin(platform, &parent) {}
+THIButton::THIButton(platform::Platform& platform, const THIWin& parent) : THIWin(platform, &parent) {}
 
 platform::Control* THIButton::createControl() {
   platform::Form* form = parentForm();

@@ -7,7 +7,7 @@
 // A push button with a caption that may wrap; never the default button.
 class THIButton : public THIWin {
  public:
-  THIButton(platform::Platform& platform, THIMainForm& parent);
+  THIButton(platform::Platform& platform, const THIWin& parent);
 
   std::string Caption;
   TData Data;

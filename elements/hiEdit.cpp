@@ -1,8 +1,6 @@
 #include "elements/hiEdit.h"
 
-#include "elements/hiMainForm.h"
-
-THIEdit::THIEdit(platform::Platform& platform, THIMainForm& parent) : THIWin(platform, &parent) {}
+THIEdit::THIEdit(platform::Platform& platform, const THIWin& parent) : THIWin(platform, &parent) {}
 
 platform::Control* THIEdit::createControl() {
   platform::Form* form = parentForm();

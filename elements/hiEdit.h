@@ -7,7 +7,7 @@
 // A single-line edit field.
 class THIEdit : public THIWin {
  public:
-  THIEdit(platform::Platform& platform, THIMainForm& parent);
+  THIEdit(platform::Platform& platform, const THIWin& parent);
 
   std::string InitialText;  // put into the field at set-up without a change report
   struct {

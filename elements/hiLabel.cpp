@@ -1,8 +1,6 @@
 #include "elements/hiLabel.h"
 
-#include "elements/hiMainForm.h"
-
-THILabel::THILabel(platform::Platform& platform, THIMainForm& parent) : THIWin(platform, &parent) {}
+THILabel::THILabel(platform::Platform& platform, const THIWin& parent) : THIWin(platform, &parent) {}
 
 platform::Control* THILabel::createControl() {
   platform::Form* form = parentForm();

@@ -7,7 +7,7 @@
 // One line of static text that sizes itself to its text.
 class THILabel : public THIWin {
  public:
-  THILabel(platform::Platform& platform, THIMainForm& parent);
+  THILabel(platform::Platform& platform, const THIWin& parent);
 
   std::string Caption;  // the initial text
   struct {

@@ -1,9 +1,8 @@
 #include "elements/hiListBox.h"
 
 #include "elements/TextLines.h"
-#include "elements/hiMainForm.h"
 
-THIListBox::THIListBox(platform::Platform& platform, THIMainForm& parent) : THIWin(platform, &parent) {}
+THIListBox::THIListBox(platform::Platform& platform, const THIWin& parent) : THIWin(platform, &parent) {}
 
 platform::Control* THIListBox::createControl() {
   platform::Form* form = parentForm();

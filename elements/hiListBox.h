@@ -8,7 +8,7 @@
 // An unsorted single-selection list box.
 class THIListBox : public THIWin {
  public:
-  THIListBox(platform::Platform& platform, THIMainForm& parent);
+  THIListBox(platform::Platform& platform, const THIWin& parent);
 
   std::string Strings;  // the initial lines, split at CR or CR LF
   struct {

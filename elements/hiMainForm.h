@@ -30,8 +30,6 @@ class THIMainForm : public THIWin {
   // does the window appear.
   void Start();
 
-  platform::Form* form() const { return static_cast<platform::Form*>(control()); }
-
  protected:
   platform::Control* createControl() override { return nullptr; }
   void applyKindProperties() override;

@@ -1,6 +1,6 @@
 #include "elements/hiMessage.h"
 
-#include "elements/hiMainForm.h"
+#include "elements/hiWin.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ platform::MessageIcon iconOf(int icon) {
 
 }  // namespace
 
-THIMessage::THIMessage(platform::Platform& platform, THIMainForm& owner) : platform_(platform), owner_(owner) {}
+THIMessage::THIMessage(platform::Platform& platform, const THIWin& owner) : platform_(platform), owner_(owner) {}
 
 void THIMessage::Show(TData& data, uint16_t) {
   platform::MessageBoxRequest request;

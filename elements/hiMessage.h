@@ -5,12 +5,12 @@
 #include "elements/Share.h"
 #include "platform/Platform.h"
 
-class THIMainForm;
+class THIWin;
 
 // A modal message box owned by the main window.
 class THIMessage {
  public:
-  THIMessage(platform::Platform& platform, THIMainForm& owner);
+  THIMessage(platform::Platform& platform, const THIWin& owner);
 
   std::string Text;
   std::string Caption;
@@ -28,5 +28,5 @@ class THIMessage {
 
  private:
   platform::Platform& platform_;
-  THIMainForm& owner_;
+  const THIWin& owner_;
 };

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "elements/hiMainForm.h"
+#include "elements/hiWin.h"
 
-THIODialog::THIODialog(platform::Platform& platform, THIMainForm& owner) : platform_(platform), owner_(owner) {}
+THIODialog::THIODialog(platform::Platform& platform, const THIWin& owner) : platform_(platform), owner_(owner) {}
 
 void THIODialog::Execute(TData& data, uint16_t) {
   platform::FileDialogRequest request;

@@ -5,12 +5,12 @@
 #include "elements/Share.h"
 #include "platform/Platform.h"
 
-class THIMainForm;
+class THIWin;
 
 // The system's modal open-file dialog, owned by the main window.
 class THIODialog {
  public:
-  THIODialog(platform::Platform& platform, THIMainForm& owner);
+  THIODialog(platform::Platform& platform, const THIWin& owner);
 
   std::string Title;
   std::string Filter;  // "description|pattern|..."
@@ -26,5 +26,5 @@ class THIODialog {
 
  private:
   platform::Platform& platform_;
-  THIMainForm& owner_;
+  const THIWin& owner_;
 };

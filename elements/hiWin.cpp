@@ -3,9 +3,8 @@
 #include <utility>
 
 #include "elements/hiHintManager.h"
-#include "elements/hiMainForm.h"
 
-THIWin::THIWin(platform::Platform& platform, THIMainForm* parent) : platform_(platform), parent_(parent) {}
+THIWin::THIWin(platform::Platform& platform, const THIWin* parent) : platform_(platform), parent_(parent) {}
 
 THIWin::~THIWin() {
   platform::Control* control = std::exchange(control_, nullptr);

@@ -7,7 +7,6 @@
 #include "platform/Platform.h"
 
 class THIHintManager;
-class THIMainForm;
 
 // The base of the visual kinds: owns one control of the window layer. The
 // layer may destroy the control first (at the end of the message loop); the
@@ -43,13 +42,17 @@ class THIWin {
 
   // The control, or null before set-up and once it is gone.
   platform::Control* control() const { return control_; }
+  // The control when it is a window that others sit on or are owned by.
+  platform::Form* form() const { return dynamic_cast<platform::Form*>(control_); }
 
  protected:
-  // parent: the window the control is created on; null for the main window.
-  THIWin(platform::Platform& platform, THIMainForm* parent);
+  // parent: the element whose window the control is created on; null for the
+  // main window.
+  THIWin(platform::Platform& platform, const THIWin* parent);
 
   platform::Platform& platform() const { return platform_; }
-  // The form to create the control on; null once it is gone.
+  // The form to create the control on (null for the main window); it lives
+  // while the element is set up, which the scheme does as it builds.
   platform::Form* parentForm() const;
   // Takes the control into the element's care.
   void adopt(platform::Control* control);
@@ -63,7 +66,7 @@ class THIWin {
   void applyBaseProperties();
 
   platform::Platform& platform_;
-  THIMainForm* parent_;
+  const THIWin* parent_;
   platform::Control* control_ = nullptr;
   bool tooltip_ = false;
 };

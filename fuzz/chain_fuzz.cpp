@@ -19,7 +19,7 @@
 
 #include "demo/DemoPages.h"
 #include "scheme/SchemeTexts.h"
-#include "scheme/SiteHost.h"
+#include "scheme/SchemeSettings.h"
 #include "scheme/hiMainForm_1FEA490.h"
 #include "fuzz/support/PageInternet.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -105,7 +105,7 @@ class ChainRig {
   // has gone through the chain. Answers the lines the list gained.
   std::vector<std::string> harvest(std::string_view page) {
     internet_.setPage(page);
-    TData address = dtString(NpcPagePrefix() + std::string(npcId));
+    TData address = dtString(npcPagePrefix(defaultSiteHost()) + std::string(npcId));
     callEvent(linkTo<&THIEdit::SetText>(*scheme_->UrlEdit), address);
     if (!platform_.waitUntil([this] { return !busy(); }, pageTimeout)) fail("the page never finished", page);
     if (internet_.bytesHandedOut() != page.size()) fail("the page was not read whole", page);

@@ -1,7 +1,7 @@
 #include "scheme/ProgramRun.h"
 
-#include "scheme/SchemeTexts.h"
 #include "elements/hiHintManager.h"
+#include "scheme/SchemeTexts.h"
 
 void showInformationBox(platform::Platform& platform) {
   platform::MessageBoxRequest request;
@@ -13,9 +13,10 @@ void showInformationBox(platform::Platform& platform) {
   platform.showMessageBox(nullptr, request);
 }
 
-void runScheme(platform::Platform& platform, platform::Internet& internet, TSchemeObserver* observer) {
+void runScheme(platform::Platform& platform, platform::Internet& internet, TSchemeSettings settings,
+               TSchemeObserver* observer) {
   THIHintManager hints(platform);
-  auto scheme = std::make_unique<TClassMainForm_1FEA490>(platform, internet, &hints, observer);
+  auto scheme = std::make_unique<TClassMainForm_1FEA490>(platform, internet, std::move(settings), &hints, observer);
   ClassMainForm_1FEA490 = scheme.get();
   ClassMainForm_1FEA490->MainForm->Start();
   platform.runLoop();

@@ -3,9 +3,9 @@
 // branch. Created in the scheme's creation order; the numbers are the places
 // in that order.
 
+#include "scheme/SchemeLooks.h"
 #include "scheme/SchemeSettings.h"
 #include "scheme/SchemeTexts.h"
-#include "scheme/SiteHost.h"
 #include "scheme/hiMainForm_1FEA490.h"
 
 using namespace scheme;
@@ -53,7 +53,7 @@ void TClassMainForm_1FEA490::createResultAndTitleBranch() {
 
 void TClassMainForm_1FEA490::createAddressAndDownload() {
   THIEdit& url = create(UrlEdit, "UrlEdit", platform_, *MainForm);  // 9
-  applyLook(url, urlEditLook, addressHint());
+  applyLook(url, urlEditLook, addressHint(npcPagePrefix(settings_.siteHost)));
   url.setUp();
   THIHTTP_Get& downloader = create(Downloader, "Downloader", platform_, internet_);  // 10
   downloader.Url.clear();
@@ -87,7 +87,7 @@ void TClassMainForm_1FEA490::createRowReplacers() {
   createReplacer(ChancePercentReplace, "ChancePercentReplace", " %</span>", "),");
   createReplacer(CountsDashReplace, "CountsDashReplace", " -", ", ");
   createEdit(MobIdEdit, "MobIdEdit", mobIdEditLook, "");  // 28
-  createReplacer(UrlPrefixReplace, "UrlPrefixReplace", NpcPagePrefix(), "");
+  createReplacer(UrlPrefixReplace, "UrlPrefixReplace", npcPagePrefix(settings_.siteHost), "");
   createReplacer(ChanceTailReplace, "ChanceTailReplace", "</span>", "),");
   createReplacer(ItemMobReplace, "ItemMobReplace", "id", "");  // replacement: MobIdEdit's text
   createReplacer(ItemEqualsReplace, "ItemEqualsReplace", "=", ", ");

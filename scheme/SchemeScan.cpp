@@ -1,9 +1,9 @@
 // The scan loop: the base file, the start button, the counter, the timer and
 // the way from a line of the base to the address field.
 
+#include "scheme/SchemeLooks.h"
 #include "scheme/SchemeSettings.h"
 #include "scheme/SchemeTexts.h"
-#include "scheme/SiteHost.h"
 #include "scheme/hiMainForm_1FEA490.h"
 
 using namespace scheme;
@@ -45,7 +45,7 @@ void TClassMainForm_1FEA490::createScanLoop() {
 
 void TClassMainForm_1FEA490::createScanControls() {
   createButton(OpenButton, "OpenButton", openButtonLook, openCaption);  // 55
-  createReplacer(LinkPrefixReplace, "LinkPrefixReplace", "/", NpcPagePrefix());
+  createReplacer(LinkPrefixReplace, "LinkPrefixReplace", "/", npcPagePrefix(settings_.siteHost));
   createEdit(IntervalEdit, "IntervalEdit", intervalEditLook, "6000");  // 57
 }
 

@@ -38,8 +38,8 @@ inline constexpr const char* informationText = "Lootmine DEMO 2.0 is made with C
 
 // The INFO box: "Парсер поддерживает ссылки стандарта:", a line break, then an
 // example page address.
-std::string infoText();
+std::string infoText(const std::string& pagePrefix);
 // The address field's tooltip: an example page address.
-std::string addressHint();
+std::string addressHint(const std::string& pagePrefix);
 
 }  // namespace scheme

@@ -1,6 +1,6 @@
 // The traffic meter: the bytes of the current download in kilobytes.
 
-#include "scheme/SchemeSettings.h"
+#include "scheme/SchemeLooks.h"
 #include "scheme/SchemeTexts.h"
 #include "scheme/hiMainForm_1FEA490.h"
 

@@ -1,7 +1,7 @@
 // The main window, its credit line, the two boxes of the window and the INFO
 // button.
 
-#include "scheme/SchemeSettings.h"
+#include "scheme/SchemeLooks.h"
 #include "scheme/SchemeTexts.h"
 #include "scheme/hiMainForm_1FEA490.h"
 
@@ -34,7 +34,7 @@ void TClassMainForm_1FEA490::createMainForm() {
 void TClassMainForm_1FEA490::createWindowExtras() {
   createLabel(CreditLabel, "CreditLabel", creditLabelLook, creditText);  // 58
   createMessage(NoticeMessage, "NoticeMessage", informationIcon, startUpNotice);
-  createMessage(InfoMessage, "InfoMessage", informationIcon, infoText());
+  createMessage(InfoMessage, "InfoMessage", informationIcon, infoText(npcPagePrefix(settings_.siteHost)));
   createButton(InfoButton, "InfoButton", infoButtonLook, "INFO");  // 61
 }
 

@@ -3,8 +3,9 @@
 TClassMainForm_1FEA490* ClassMainForm_1FEA490 = nullptr;
 
 TClassMainForm_1FEA490::TClassMainForm_1FEA490(platform::Platform& platform, platform::Internet& internet,
-                                               THIHintManager* hints, TSchemeObserver* observer)
-    : platform_(platform), internet_(internet), observer_(observer) {
+                                               TSchemeSettings settings, THIHintManager* hints,
+                                               TSchemeObserver* observer)
+    : platform_(platform), internet_(internet), settings_(std::move(settings)), observer_(observer) {
   ClassMainForm_1FEA490 = this;
 
   createMainForm();              // 1
@@ -28,6 +29,7 @@ TClassMainForm_1FEA490::TClassMainForm_1FEA490(platform::Platform& platform, pla
   linkTitleBranch();
   linkScanLoop();
   linkTrafficMeter();
+  linkReporter();
 
   if (hints) {
     for (THIWin* element : visualElements()) element->attachTooltip(*hints);
@@ -48,6 +50,20 @@ std::vector<THIWin*> TClassMainForm_1FEA490::visualElements() const {
   return {MainForm.get(),          ResultList.get(),   TitleLabel.get(),    UrlEdit.get(),     MobIdEdit.get(),
           DefaultChanceEdit.get(), TrafficLabel.get(), TupleHeadEdit.get(), CountsEdit.get(),  ChanceEdit.get(),
           StartButton.get(),       OpenButton.get(),   IntervalEdit.get(),  CreditLabel.get(), InfoButton.get()};
+}
+
+TSchemeControls TClassMainForm_1FEA490::controls() const {
+  return {MainForm->form(),     UrlEdit->edit(),       IntervalEdit->edit(), DefaultChanceEdit->edit(),
+          OpenButton->button(), StartButton->button(), ResultList->listBox()};
+}
+
+// The reporter listens on outputs nothing else is linked to.
+void TClassMainForm_1FEA490::linkReporter() {
+  reporter_ = std::make_unique<TSchemeReporter>(observer_, *ResultList, *TitleLabel);
+  reporter_->dataIn.Busy = linkTo<&THIHTTP_Get::Busy>(*Downloader);
+  Downloader->out.Finished = linkTo<&TSchemeReporter::PageFinished>(*reporter_);
+  RowCheck->out.Refused = linkTo<&TSchemeReporter::RowRefused>(*reporter_);
+  EndMessage->out.Answered = linkTo<&TSchemeReporter::EndNoticeAnswered>(*reporter_);
 }
 
 THIEdit& TClassMainForm_1FEA490::createEdit(std::unique_ptr<THIEdit>& slot, std::string_view instance,

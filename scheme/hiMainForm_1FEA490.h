@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "scheme/SchemeSettings.h"
 #include "download/hiHTTP_Get.h"
 #include "elements/hiArrayRW.h"
 #include "elements/hiButton.h"
@@ -30,29 +29,39 @@
 #include "elements/hiMemory.h"
 #include "elements/hiMessage.h"
 #include "elements/hiODialog.h"
-#include "scheme/hiRowCheck.h"
 #include "elements/hiStrList.h"
 #include "elements/hiTimer.h"
 #include "internet/Internet.h"
 #include "platform/Platform.h"
+#include "scheme/SchemeLooks.h"
+#include "scheme/SchemeObserver.h"
+#include "scheme/SchemeReporter.h"
+#include "scheme/SchemeSettings.h"
+#include "scheme/hiRowCheck.h"
 #include "text/hiBlockFind.h"
 #include "text/hiFormatStr.h"
 #include "text/hiReplace.h"
 
-// Told of every element as the scheme creates and frees it, by instance name.
-class TSchemeObserver {
- public:
-  virtual ~TSchemeObserver() = default;
-  virtual void created(std::string_view instance) = 0;
-  virtual void destroyed(std::string_view instance) = 0;
+// The controls a user of the window works with, as the window layer has
+// them: what a program driving the scheme as a user would types into, clicks
+// and reads.
+struct TSchemeControls {
+  platform::Form* window = nullptr;
+  platform::Edit* address = nullptr;        // a page address, or the address the scan is on
+  platform::Edit* period = nullptr;         // the scan period in ms
+  platform::Edit* defaultChance = nullptr;  // the chance of rows that show none
+  platform::Button* openBase = nullptr;
+  platform::Button* startScan = nullptr;
+  platform::ListBox* results = nullptr;
 };
 
 class TClassMainForm_1FEA490 {
  public:
   // hints: the program's tooltip manager; without one no tooltip is
-  // registered (a program without a screen needs none).
-  TClassMainForm_1FEA490(platform::Platform& platform, platform::Internet& internet, THIHintManager* hints = nullptr,
-                         TSchemeObserver* observer = nullptr);
+  // registered (a program without a screen needs none). observer: told what
+  // happens, if given.
+  TClassMainForm_1FEA490(platform::Platform& platform, platform::Internet& internet, TSchemeSettings settings = {},
+                         THIHintManager* hints = nullptr, TSchemeObserver* observer = nullptr);
   // Frees the elements in exactly the reverse order of their creation.
   ~TClassMainForm_1FEA490();
   TClassMainForm_1FEA490(const TClassMainForm_1FEA490&) = delete;
@@ -128,6 +137,7 @@ class TClassMainForm_1FEA490 {
 
   // The 15 visual elements, in creation order.
   std::vector<THIWin*> visualElements() const;
+  TSchemeControls controls() const;
 
  private:
   struct Created {
@@ -181,10 +191,13 @@ class TClassMainForm_1FEA490 {
   void linkTitleBranch();
   void linkScanLoop();
   void linkTrafficMeter();
+  void linkReporter();
 
   platform::Platform& platform_;
   platform::Internet& internet_;
+  const TSchemeSettings settings_;
   TSchemeObserver* observer_;
+  std::unique_ptr<TSchemeReporter> reporter_;
   std::vector<Created> created_;
 };
 

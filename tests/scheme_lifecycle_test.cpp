@@ -10,7 +10,7 @@
 
 #include "scheme/ProgramRun.h"
 #include "scheme/SchemeTexts.h"
-#include "scheme/SiteHost.h"
+#include "scheme/SchemeSettings.h"
 #include "platform/headless/HeadlessForm.h"
 #include "tests/support/FakeInternet.h"
 #include "tests/support/SchemeFixture.h"
@@ -93,10 +93,10 @@ Lines reversed(Lines lines) {
 class SchemeLifecycle : public schemetest::SchemeFixture {};
 
 TEST_F(SchemeLifecycle, ElementsAreMadeInCreationOrderAndFreedInReverse) {
-  EXPECT_EQ(lifecycle.creations, creationOrder);
+  EXPECT_EQ(recorder.creations, creationOrder);
   EXPECT_EQ(ClassMainForm_1FEA490, scheme.get());
   scheme.reset();
-  EXPECT_EQ(lifecycle.destructions, reversed(creationOrder));
+  EXPECT_EQ(recorder.destructions, reversed(creationOrder));
   EXPECT_EQ(ClassMainForm_1FEA490, nullptr) << "no reference to a freed scheme is left";
 }
 
@@ -109,7 +109,7 @@ TEST_F(SchemeLifecycle, BuildingFiresNothingAndShowsNothing) {
   }
   EXPECT_FALSE(scheme->MainForm->form()->visible()) << "the window waits for the start";
   EXPECT_EQ(platform.tooltipCount(), 1u);
-  EXPECT_EQ(platform.tooltipOf(*scheme->UrlEdit->control()), NpcPagePrefix() + "253653");
+  EXPECT_EQ(platform.tooltipOf(*scheme->UrlEdit->control()), pageAddress("253653"));
   EXPECT_FALSE(downloaderBusy());
 }
 
@@ -196,7 +196,7 @@ TEST_F(SchemeLifecycle, InfoButtonShowsTheExampleAddress) {
   EXPECT_EQ(info.text,
             "\xcf\xe0\xf0\xf1\xe5\xf0 \xef\xee\xe4\xe4\xe5\xf0\xe6\xe8\xe2\xe0\xe5\xf2 \xf1\xf1\xfb\xeb\xea\xe8 "
             "\xf1\xf2\xe0\xed\xe4\xe0\xf0\xf2\xe0:\r\n" +
-                NpcPagePrefix() + "216030");
+                pageAddress("216030"));
   EXPECT_EQ(info.icon, platform::MessageIcon::Information);
   EXPECT_EQ(info.caption, "");
   EXPECT_TRUE(info.owned);
@@ -244,7 +244,7 @@ TEST_F(SchemeLifecycle, ClosingMidScanEndsTheLoopAndLaterEventsAreInert) {
   platform.runLoop();  // the quit is pending: the loop ends at once and takes the controls with it
   EXPECT_EQ(scheme->UrlEdit->control(), nullptr);
   scheme.reset();
-  EXPECT_EQ(lifecycle.destructions, reversed(creationOrder));
+  EXPECT_EQ(recorder.destructions, reversed(creationOrder));
 }
 
 // The program entry on the headless layer.
@@ -267,14 +267,14 @@ TEST_F(ProgramEntry, InformationBoxAloneHasNoOwnerNoIconAndOneButton) {
 }
 
 TEST_F(ProgramEntry, RunBuildsStartsLoopsUntilClosedAndTearsDownInReverse) {
-  schemetest::LifecycleRecorder lifecycle;
+  schemetest::SchemeRecorder lifecycle;
   bool visibleAtNotice = true;
   platform.setMessageBoxHandler([&](const platform::MessageBoxRequest&) {
     visibleAtNotice = ClassMainForm_1FEA490->MainForm->form()->visible();
     platform.post([] { ClassMainForm_1FEA490->MainForm->form()->simulateClose(); });
     return 0;
   });
-  runScheme(platform, internet, &lifecycle);
+  runScheme(platform, internet, {}, &lifecycle);
 
   EXPECT_FALSE(visibleAtNotice);
   EXPECT_EQ(platform.messageBoxes().size(), 1u);

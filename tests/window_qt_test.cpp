@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "scheme/SiteHost.h"
+#include "scheme/SchemeSettings.h"
 #include "scheme/hiMainForm_1FEA490.h"
 #include "internet/CurlInternet.h"
 #include "platform/qt/QtWidgetControl.h"
@@ -39,13 +39,13 @@ class MainWindow : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(site.start());
-    setSiteHost(site.host());
     driver.answerMessageBoxes([this](const platform::MessageBoxRequest& request) {
       boxes.push_back(request);
       windowVisibleAtBox.push_back(form() && form()->isVisible());
       return 0;
     });
-    scheme = std::make_unique<TClassMainForm_1FEA490>(driver.platform(), internet, &hints);
+    scheme = std::make_unique<TClassMainForm_1FEA490>(driver.platform(), internet, TSchemeSettings{site.host()},
+                                                      &hints);
   }
   void TearDown() override {
     goInert();
@@ -124,7 +124,7 @@ TEST_F(MainWindow, EveryControlSitsWhereItBelongsWithItsTextAndVisibility) {
   }
   EXPECT_EQ(form()->windowTitle(), "Lootmine DEMO 2.0");
   EXPECT_EQ(form()->frameGeometry(), QRect(0, 0, 416, 403)) << "outer position and size";
-  EXPECT_EQ(driver.platform().tooltipOf(*s.UrlEdit->control()), NpcPagePrefix() + "253653");
+  EXPECT_EQ(driver.platform().tooltipOf(*s.UrlEdit->control()), npcPagePrefix(site.host()) + "253653");
 }
 
 TEST_F(MainWindow, NoticeComesBeforeTheWindowThenTheWindowShows) {
@@ -145,7 +145,7 @@ TEST_F(MainWindow, InfoButtonShowsTheInfoBox) {
   });
   static_cast<QPushButton*>(widget(*scheme->InfoButton))->click();
   EXPECT_TRUE(shownText.startsWith(utf8("Парсер поддерживает ссылки стандарта:")));
-  EXPECT_TRUE(shownText.endsWith(QString::fromStdString(NpcPagePrefix() + "216030")));
+  EXPECT_TRUE(shownText.endsWith(QString::fromStdString(npcPagePrefix(site.host()) + "216030")));
   EXPECT_TRUE(form()->isVisible()) << "closing the box leaves the window";
 }
 

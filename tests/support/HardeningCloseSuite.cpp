@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "scheme/SchemeTexts.h"
-#include "scheme/SiteHost.h"
+#include "scheme/SchemeSettings.h"
 #include "tests/support/SitePages.h"
 
 namespace hardening {
@@ -63,7 +63,6 @@ void CloseSuite::TearDownTestSuite() {
 
 void CloseSuite::SetUp() {
   ASSERT_NE(site_, nullptr);
-  setSiteHost(site_->host());
   char pattern[] = "/tmp/lootmine_close_XXXXXX";
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   folder_ = pattern;

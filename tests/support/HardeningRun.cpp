@@ -28,7 +28,9 @@ void CloseRun::run() {
   });
   kick->start(1);
   std::thread closer([this] { closeFromOtherThread(); });
-  runScheme(platform_, internet_, &lifecycle_);
+  TSchemeSettings settings;
+  settings.siteHost = site_.host();
+  runScheme(platform_, internet_, settings, &lifecycle_);
   {
     std::lock_guard lock(mutex_);
     over_ = true;
@@ -68,7 +70,7 @@ void CloseRun::close() {
 int CloseRun::answerBox(const platform::MessageBoxRequest& request) {
   bool startUpNotice = request.text == scheme::startUpNotice;
   bool endNotice = request.text == scheme::endOfScanText;
-  bool info = request.text == scheme::infoText();
+  bool info = request.text == scheme::infoText(npcPagePrefix(site_.host()));
   if ((startUpNotice && plan_.closeInStartUpNotice) || (endNotice && plan_.closeInEndNotice) || info) {
     runOwnLoop();
     close();

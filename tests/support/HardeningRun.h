@@ -83,7 +83,7 @@ class CloseRun {
   std::optional<platform::Bytes> answerDialog(const platform::FileDialogRequest& request);
 
   const CloseRecord& record() const { return record_; }
-  const schemetest::LifecycleRecorder& lifecycle() const { return lifecycle_; }
+  const schemetest::SchemeRecorder& lifecycle() const { return lifecycle_; }
 
  private:
   // Counts the rows the chain formats and closes at the planned one.
@@ -115,7 +115,7 @@ class CloseRun {
   ClosePlan plan_;
   LoopRunner runLoopFor_;
   RowTap rowTap_;
-  schemetest::LifecycleRecorder lifecycle_;
+  schemetest::SchemeRecorder lifecycle_;
   CloseRecord record_;
 
   std::mutex mutex_;

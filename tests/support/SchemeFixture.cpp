@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "scheme/SchemeSettings.h"
 #include "scheme/SchemeTexts.h"
-#include "scheme/SiteHost.h"
 
 namespace schemetest {
 
@@ -85,9 +85,9 @@ void LinkTap::Pass(TData& data, uint16_t) {
 
 void SchemeFixture::SetUp() {
   ASSERT_TRUE(site.start()) << "no loopback port for the site";
-  setSiteHost(site.host());
   curl_ = std::make_unique<platform::CurlInternet>(testCurlSettings());
-  scheme = std::make_unique<TClassMainForm_1FEA490>(platform, internet(), &hints, &lifecycle);
+  scheme =
+      std::make_unique<TClassMainForm_1FEA490>(platform, internet(), TSchemeSettings{site.host()}, &hints, &recorder);
 }
 
 void SchemeFixture::TearDown() {
@@ -149,6 +149,6 @@ std::vector<platform::MessageBoxRecord> SchemeFixture::endNotices() const {
   return notices;
 }
 
-std::string SchemeFixture::pageAddress(const std::string& npcId) { return NpcPagePrefix() + npcId; }
+std::string SchemeFixture::pageAddress(const std::string& npcId) const { return npcPagePrefix(site.host()) + npcId; }
 
 }  // namespace schemetest

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "scheme/hiMainForm_1FEA490.h"
 #include "elements/hiHintManager.h"
 #include "internet/CurlInternet.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scheme/hiMainForm_1FEA490.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace schemetest {
@@ -48,14 +48,22 @@ class LoopbackSite {
   std::vector<std::string> requests_;
 };
 
-// Records the elements as the scheme creates and frees them.
-class LifecycleRecorder final : public TSchemeObserver {
+// Records what the scheme tells: the elements as it creates and frees them,
+// and, one line each in order, every page's end, refused row and scan end.
+class SchemeRecorder final : public TSchemeObserver {
  public:
   void created(std::string_view instance) override { creations.emplace_back(instance); }
   void destroyed(std::string_view instance) override { destructions.emplace_back(instance); }
+  void pageFinished(const TPageReport& report) override {
+    events.push_back("page rows=" + std::to_string(report.rows) + " refused=" + std::to_string(report.refused) +
+                     " title=" + report.title);
+  }
+  void rowRefused(std::string_view tuple) override { events.push_back("refused " + std::string(tuple)); }
+  void scanEnded() override { events.emplace_back("end"); }
 
   std::vector<std::string> creations;
   std::vector<std::string> destructions;
+  std::vector<std::string> events;
 };
 
 // Sits in a link and records the text of every value that passes, then hands
@@ -97,12 +105,12 @@ class SchemeFixture : public testing::Test {
   std::string mobId() const { return scheme->MobIdEdit->edit()->text(); }
   std::string address() const { return scheme->UrlEdit->edit()->text(); }
   std::vector<platform::MessageBoxRecord> endNotices() const;
-  static std::string pageAddress(const std::string& npcId);
+  std::string pageAddress(const std::string& npcId) const;
 
   LoopbackSite site;
   platform::HeadlessPlatform platform{platform::HeadlessPlatform::Clock::Manual};
   THIHintManager hints{platform};
-  LifecycleRecorder lifecycle;
+  SchemeRecorder recorder;
   std::unique_ptr<platform::CurlInternet> curl_;
   std::unique_ptr<TClassMainForm_1FEA490> scheme;
 

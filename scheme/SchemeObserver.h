@@ -1,0 +1,31 @@
+#pragma once
+
+// What the scheme tells whoever watches it: the programs and tests that need
+// to know what a user of the window would see happen, without reaching into
+// the elements.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// One download's end, once the chain behind its page has run.
+struct TPageReport {
+  size_t rows = 0;     // tuples the page added to the result list
+  size_t refused = 0;  // rows of the page the row check held back
+  std::string title;   // what the title label shows now
+};
+
+class TSchemeObserver {
+ public:
+  virtual ~TSchemeObserver() = default;
+  // Every element, by instance name, as the scheme creates and frees it.
+  virtual void created(std::string_view) {}
+  virtual void destroyed(std::string_view) {}
+  // A download has finished, whatever became of it.
+  virtual void pageFinished(const TPageReport&) {}
+  // A row the row check held back: the tuple as the formatter built it.
+  virtual void rowRefused(std::string_view) {}
+  // The end-of-scan notice has been shown and answered, and the last page of
+  // the scan has finished.
+  virtual void scanEnded() {}
+};

@@ -1,0 +1,40 @@
+#include "scheme/SchemeReporter.h"
+
+#include <string>
+
+TSchemeReporter::TSchemeReporter(TSchemeObserver* observer, const THIListBox& results, const THILabel& title)
+    : observer_(observer), results_(results), title_(title) {}
+
+size_t TSchemeReporter::rowsInList() const {
+  // Counted, not copied: the list grows with every page of a long scan.
+  platform::ListBox* list = results_.listBox();
+  int lines = list ? list->count() : 0;
+  return lines <= 1 ? 0 : static_cast<size_t>(lines - 1);  // the header line is no row
+}
+
+bool TSchemeReporter::downloading() { return readLinkInteger(dataIn.Busy) != 0; }
+
+void TSchemeReporter::PageFinished(TData&, uint16_t) {
+  size_t rows = rowsInList();
+  TPageReport report;
+  report.rows = rows >= rowsBefore_ ? rows - rowsBefore_ : 0;
+  report.refused = refusedOnPage_;
+  if (platform::Label* label = title_.label()) report.title = label->text();
+  rowsBefore_ = rows;
+  refusedOnPage_ = 0;
+  if (observer_) observer_->pageFinished(report);
+  if (endPending_ && !downloading()) {
+    endPending_ = false;
+    if (observer_) observer_->scanEnded();
+  }
+}
+
+void TSchemeReporter::RowRefused(TData& data, uint16_t) {
+  ++refusedOnPage_;
+  if (observer_) observer_->rowRefused(toText(data));
+}
+
+void TSchemeReporter::EndNoticeAnswered(TData&, uint16_t) {
+  endPending_ = downloading();
+  if (!endPending_ && observer_) observer_->scanEnded();
+}

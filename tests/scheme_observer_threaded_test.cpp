@@ -1,0 +1,49 @@
+// What the scheme tells its observer while it scans: each page's end with the
+// rows it gave, each row the row check held back, and the scan's end only
+// after its last page.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "demo/DemoPages.h"
+#include "tests/support/SchemeFixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr int64_t period = 6000;
+
+class SchemeObserver : public schemetest::SchemeFixture {
+ protected:
+  void SetUp() override {
+    SchemeFixture::SetUp();
+    demo::NpcPage guarded{"301", "Guard", true, {{"512", "Shard", 1, 3, "0.5"}, {"77", "Coin", 2, 2, "1); DROP"}}};
+    demo::NpcPage empty{"302", "Hermit", false, {}};
+    site.setPage("301", demo::renderNpcPage(guarded));
+    site.setPage("302", demo::renderNpcPage(empty));
+    startWindow();
+  }
+};
+
+TEST_F(SchemeObserver, TellsEveryPageItsRowsAndRefusalsThenTheEndAfterTheLastPage) {
+  loadBase("/301\r\n/302\r\n");
+  clickStart();
+  for (int tick = 0; tick < 2; ++tick) {
+    advance(period);
+    ASSERT_TRUE(waitUntilIdle());
+  }
+  EXPECT_EQ(recorder.events, (Lines{"refused (301, 77, 2,  2, 1); DROP),", "page rows=1 refused=1 title=Guard ",
+                                    "page rows=0 refused=0 title=Hermit ", "end"}));
+  EXPECT_EQ(tuples(), Lines{"(301, 512, 1,  3, 0.5),"});
+}
+
+TEST_F(SchemeObserver, ASinglePageEndsNoScan) {
+  openPage("301");
+  ASSERT_TRUE(waitUntilIdle());
+  EXPECT_EQ(recorder.events, (Lines{"refused (301, 77, 2,  2, 1); DROP),", "page rows=1 refused=1 title=Guard "}));
+}
+
+}  // namespace

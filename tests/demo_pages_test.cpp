@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "demo/DemoPages.h"
+#include "scheme/SchemeTexts.h"
 
 namespace {
 
@@ -66,10 +67,9 @@ TEST(DemoPages, WorkedExamplePageHasTheSectionByteForByte) {
   EXPECT_EQ(expectedTitle(page), "Stone Guard ");
 }
 
+// The suffix is the one the scheme strips from the title.
 TEST(DemoPages, TitleIsTheNameABlankAndTheSiteSuffix) {
-  const std::string suffix =
-      "- \xcc\xee\xe1\xfb \xe8 \xcd\xcf\xd6, \xe4\xf0\xee\xef, \xea\xe2\xe5\xf1\xf2\xfb, \xec\xe8\xf1\xf1\xe8\xe8  - "
-      "\xe1\xe0\xe7\xe0 \xe7\xed\xe0\xed\xe8\xe9 \xc0\xe9\xee\xed 2.5 (Aion)";
+  const std::string suffix = scheme::titleSuffix;
   for (const char* id : {"253653", "216030", "1", "987654321"}) {
     demo::NpcPage page = npcPageFor(id);
     std::string html = renderNpcPage(page);

@@ -6,18 +6,7 @@
 
 namespace demo {
 
-// "- Мобы и НПЦ, дроп, квесты, миссии  - база знаний Айон 2.5 (Aion)"
-const std::string_view titleSuffix =
-    "- \xcc\xee\xe1\xfb \xe8 \xcd\xcf\xd6, \xe4\xf0\xee\xef, \xea\xe2\xe5\xf1\xf2\xfb, \xec\xe8\xf1\xf1\xe8\xe8  - "
-    "\xe1\xe0\xe7\xe0 \xe7\xed\xe0\xed\xe8\xe9 \xc0\xe9\xee\xed 2.5 (Aion)";
-
 namespace {
-
-constexpr std::string_view crlf = "\r\n";
-constexpr std::string_view rowIndent = "\t\t\t\t\t\t";
-// "<h1 class="highlight">Дроп:</h1>"
-constexpr std::string_view dropHeading = "<h1 class=\"highlight\">\xc4\xf0\xee\xef:</h1>";
-constexpr std::string_view dropTableEnd = "</table><script language=\"javascript\" type=\"text/javascript\">";
 
 // A small deterministic generator (splitmix64) seeded from the id's bytes, so
 // that every id always gives the same page.
@@ -59,6 +48,9 @@ constexpr std::array<std::string_view, 6> nameSecondWords = {
 constexpr std::array<std::string_view, 5> itemNames = {
     "Shard", "Coin", "Fang", "\xce\xf1\xea\xee\xeb\xee\xea" /* "Осколок" */, "\xcc\xee\xed\xe5\xf2\xe0" /* "Монета" */};
 
+constexpr std::string_view countsSeparator = " - ";
+constexpr std::string_view percent = " %";
+
 // A chance in thousandths of a per cent as the site writes it: "0.5", "12", "0.025".
 std::string chanceText(int thousandths) {
   std::string text = std::to_string(thousandths / 1000);
@@ -69,14 +61,19 @@ std::string chanceText(int thousandths) {
   return text + "." + digits;
 }
 
+template <size_t size>
+std::string pick(PageRandom& random, const std::array<std::string_view, size>& words) {
+  return std::string(words[static_cast<size_t>(random.below(int(size)))]);
+}
+
+// The draws come in a fixed order, so that every id keeps its page.
 DropRow randomRow(PageRandom& random) {
-  DropRow row;
-  row.itemId = std::to_string(100 + random.below(199900));
-  row.itemName = std::string(itemNames[static_cast<size_t>(random.below(int(itemNames.size())))]);
-  row.firstCount = 1 + random.below(5);
-  row.secondCount = row.firstCount + random.below(4);
-  if (random.below(4) != 0) row.chance = chanceText(1 + random.below(100000));
-  return row;
+  std::string itemId = std::to_string(100 + random.below(199900));
+  std::string itemName = pick(random, itemNames);
+  int firstCount = 1 + random.below(5);
+  int secondCount = firstCount + random.below(4);
+  std::string chance = random.below(4) != 0 ? chanceText(1 + random.below(100000)) : std::string();
+  return siteRow(std::move(itemId), std::move(itemName), firstCount, secondCount, chance);
 }
 
 NpcPage knownPage(std::string_view npcId) {
@@ -84,48 +81,48 @@ NpcPage knownPage(std::string_view npcId) {
   page.npcId = std::string(npcId);
   if (npcId == "253653") {
     page.name = "Stone Guard";
-    page.drops = {{"512", "Shard", 1, 3, "0.5"}, {"77", "Coin", 2, 2, ""}};
+    page.sections = {workedExampleSection()};
   } else if (npcId == "216030") {
     page.name = "\xca\xf0\xe0\xea\xe5\xed";  // "Кракен"
-    page.drops = {{"182200", "Fang", 1, 1, "100"}, {"186000", "Coin", 3, 7, "2.75"}, {"186001", "Coin", 1, 2, ""}};
+    page.sections = {{siteRow("182200", "Fang", 1, 1, "100"), siteRow("186000", "Coin", 3, 7, "2.75"),
+                      siteRow("186001", "Coin", 1, 2, "")}};
   }
   return page;
 }
 
-void appendRow(std::string& html, const DropRow& row) {
-  html.append("<tr>").append(crlf);
-  html.append(rowIndent).append("<td class=\"td2\"><a href=\"?aion=item_info&amp;id=").append(row.itemId);
-  html.append("\" style=\"font-weight:bold\">").append(row.itemName).append("</a></td>").append(crlf);
-  html.append(rowIndent).append("<td class=\"td5\"><div class=\"td-rp\"><span>");
-  html.append(std::to_string(row.firstCount)).append(" - ").append(std::to_string(row.secondCount));
-  html.append("</span></div></td>").append(crlf);
-  html.append(rowIndent).append("<td class=\"td-r\"><span>");
-  html.append(row.chance.empty() ? std::string(" - ") : row.chance + " %").append("</span></td>").append(crlf);
-  html.append(rowIndent).append("</tr>").append(crlf);
+// The counts as the tuple has them: "1,  3" for "1 - 3".
+std::string tupleCounts(const std::string& counts) {
+  size_t separator = counts.find(countsSeparator);
+  return counts.substr(0, separator) + ",  " + counts.substr(separator + countsSeparator.size());
 }
 
-void appendHead(std::string& html, const NpcPage& page) {
-  html.append("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">").append(crlf);
-  html.append("<html>").append(crlf).append("<head>").append(crlf);
-  html.append("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">").append(crlf);
-  html.append("<title>").append(page.name).append(" ").append(titleSuffix).append("</title>").append(crlf);
-  html.append("</head>").append(crlf).append("<body>").append(crlf);
-  // Cells of the info table share the drop table's classes; only the drop
-  // section may yield rows.
-  html.append("<h1>").append(page.name).append("</h1>").append(crlf);
-  html.append("<table class=\"npc\"><tr>").append(crlf);
-  html.append(rowIndent).append("<td class=\"td2\">id=").append(page.npcId).append("</td>").append(crlf);
-  html.append(rowIndent).append("</tr></table>").append(crlf);
-}
-
-void appendDropSection(std::string& html, const NpcPage& page) {
-  html.append(dropHeading).append(crlf).append("<table>").append(crlf);
-  for (const DropRow& row : page.drops) appendRow(html, row);
-  html.append(dropTableEnd).append(crlf);
-  html.append("var npc = ").append(page.npcId).append(";").append(crlf).append("</script>").append(crlf);
+std::string tupleChance(const std::string& chance, std::string_view defaultChance) {
+  if (chance == noChance) return std::string(defaultChance);
+  return chance.substr(0, chance.size() - percent.size());
 }
 
 }  // namespace
+
+DropRow siteRow(std::string itemId, std::string itemName, int firstCount, int secondCount, std::string_view chance) {
+  std::string counts = std::to_string(firstCount) + std::string(countsSeparator) + std::to_string(secondCount);
+  std::string chanceCell = chance.empty() ? std::string(noChance) : std::string(chance) + std::string(percent);
+  return {std::move(itemId), std::move(counts), std::move(chanceCell), std::move(itemName)};
+}
+
+NpcPage barePage(std::optional<std::string> name, std::vector<DropSection> sections) {
+  NpcPage page;
+  page.name = std::move(name);
+  page.sections = std::move(sections);
+  page.markup = Markup::Bare;
+  return page;
+}
+
+// "- Мобы и НПЦ, дроп, квесты, миссии  - база знаний Айон 2.5 (Aion)"
+const std::string_view titleSuffix =
+    "- \xcc\xee\xe1\xfb \xe8 \xcd\xcf\xd6, \xe4\xf0\xee\xef, \xea\xe2\xe5\xf1\xf2\xfb, \xec\xe8\xf1\xf1\xe8\xe8  - "
+    "\xe1\xe0\xe7\xe0 \xe7\xed\xe0\xed\xe8\xe9 \xc0\xe9\xee\xed 2.5 (Aion)";
+
+DropSection workedExampleSection() { return {siteRow("512", "Shard", 1, 3, "0.5"), siteRow("77", "Coin", 2, 2, "")}; }
 
 bool isNpcId(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -133,15 +130,16 @@ bool isNpcId(std::string_view text) {
 
 NpcPage npcPageFor(std::string_view npcId) {
   NpcPage page = knownPage(npcId);
-  if (!page.name.empty()) return page;
+  if (page.name) return page;
   PageRandom random(npcId);
-  page.name = std::string(nameFirstWords[static_cast<size_t>(random.below(int(nameFirstWords.size())))]) + " " +
-              std::string(nameSecondWords[static_cast<size_t>(random.below(int(nameSecondWords.size())))]);
+  // The second word is drawn first: the order the generated names have always had.
+  std::string secondWord = pick(random, nameSecondWords);
+  page.name = pick(random, nameFirstWords) + " " + secondWord;
   int shape = random.below(8);
-  page.hasDropSection = shape != 0;  // one NPC in eight drops nothing and has no section
+  if (shape == 0) return page;  // one NPC in eight drops nothing and has no section
   int rowCount = shape == 1 ? 0 : 1 + random.below(6);
-  if (page.hasDropSection)
-    for (int i = 0; i < rowCount; ++i) page.drops.push_back(randomRow(random));
+  DropSection& drops = page.sections.emplace_back();
+  for (int i = 0; i < rowCount; ++i) drops.push_back(randomRow(random));
   return page;
 }
 
@@ -150,31 +148,21 @@ NpcPage largeNpcPage(std::string_view npcId, size_t rowCount) {
   page.npcId = std::string(npcId);
   page.name = "Hoard Keeper";
   PageRandom random(npcId);
-  page.drops.reserve(rowCount);
-  for (size_t i = 0; i < rowCount; ++i) page.drops.push_back(randomRow(random));
+  DropSection& drops = page.sections.emplace_back();
+  drops.reserve(rowCount);
+  for (size_t i = 0; i < rowCount; ++i) drops.push_back(randomRow(random));
   return page;
-}
-
-std::string renderNpcPage(const NpcPage& page) {
-  std::string html;
-  appendHead(html, page);
-  if (page.hasDropSection) appendDropSection(html, page);
-  html.append("</body></html>").append(crlf);
-  return html;
 }
 
 std::vector<std::string> expectedTuples(const NpcPage& page, std::string_view defaultChance) {
   std::vector<std::string> tuples;
-  if (!page.hasDropSection) return tuples;
-  tuples.reserve(page.drops.size());
-  for (const DropRow& row : page.drops) {
-    std::string chance = row.chance.empty() ? std::string(defaultChance) : row.chance;
-    tuples.push_back("(" + page.npcId + ", " + row.itemId + ", " + std::to_string(row.firstCount) + ",  " +
-                     std::to_string(row.secondCount) + ", " + chance + "),");
-  }
+  for (const DropSection& section : page.sections)
+    for (const DropRow& row : section)
+      tuples.push_back("(" + page.npcId + ", " + row.itemId + ", " + tupleCounts(row.counts) + ", " +
+                       tupleChance(row.chance, defaultChance) + "),");
   return tuples;
 }
 
-std::string expectedTitle(const NpcPage& page) { return page.name + " "; }
+std::string expectedTitle(const NpcPage& page) { return page.name.value_or("") + " "; }
 
 }  // namespace demo

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "demo/DemoPages.h"
+#include "scheme/SchemeTexts.h"
 
 namespace {
 
@@ -66,10 +67,9 @@ TEST(DemoPages, WorkedExamplePageHasTheSectionByteForByte) {
   EXPECT_EQ(expectedTitle(page), "Stone Guard ");
 }
 
+// The suffix is the one the scheme strips from the title.
 TEST(DemoPages, TitleIsTheNameABlankAndTheSiteSuffix) {
-  const std::string suffix =
-      "- \xcc\xee\xe1\xfb \xe8 \xcd\xcf\xd6, \xe4\xf0\xee\xef, \xea\xe2\xe5\xf1\xf2\xfb, \xec\xe8\xf1\xf1\xe8\xe8  - "
-      "\xe1\xe0\xe7\xe0 \xe7\xed\xe0\xed\xe8\xe9 \xc0\xe9\xee\xed 2.5 (Aion)";
+  const std::string suffix = scheme::titleSuffix;
   for (const char* id : {"253653", "216030", "1", "987654321"}) {
     demo::NpcPage page = npcPageFor(id);
     std::string html = renderNpcPage(page);
@@ -83,6 +83,7 @@ TEST(DemoPages, TitleIsTheNameABlankAndTheSiteSuffix) {
 // markup gives, every line ends in CR LF, and the page shapes the scan must
 // cope with all occur.
 TEST(DemoPages, GeneratedPagesKeepTheMarkupAndTheirPromises) {
+  const demo::DropSection noDrops;
   int dashRows = 0, numberRows = 0, withoutSection = 0, emptySection = 0;
   for (int n = 0; n < 400; ++n) {
     std::string id = std::to_string(100000 + n * 37);
@@ -91,11 +92,13 @@ TEST(DemoPages, GeneratedPagesKeepTheMarkupAndTheirPromises) {
     ASSERT_EQ(tuplesReadOffMarkup(html, id), expectedTuples(page, "D")) << id;
     ASSERT_EQ(occurrences(html, "\n"), occurrences(html, "\r\n")) << id;
     ASSERT_EQ(occurrences(html, "\r"), occurrences(html, "\r\n")) << id;
-    ASSERT_EQ(occurrences(html, rowEnd), page.drops.size() + 1) << id;  // the info table closes alike
-    ASSERT_EQ(html.find(dropHeading) != std::string::npos, page.hasDropSection) << id;
-    withoutSection += !page.hasDropSection;
-    emptySection += page.hasDropSection && page.drops.empty();
-    for (const demo::DropRow& row : page.drops) (row.chance.empty() ? dashRows : numberRows)++;
+    bool hasDropSection = !page.sections.empty();
+    const demo::DropSection& drops = hasDropSection ? page.sections.front() : noDrops;
+    ASSERT_EQ(occurrences(html, rowEnd), drops.size() + 1) << id;  // the info table closes alike
+    ASSERT_EQ(html.find(dropHeading) != std::string::npos, hasDropSection) << id;
+    withoutSection += !hasDropSection;
+    emptySection += hasDropSection && drops.empty();
+    for (const demo::DropRow& row : drops) (row.chance == demo::noChance ? dashRows : numberRows)++;
   }
   EXPECT_GT(dashRows, 0);
   EXPECT_GT(numberRows, dashRows);
@@ -115,6 +118,16 @@ TEST(DemoPages, LargePageHasTheRowsAsked) {
   std::string html = renderNpcPage(page);
   EXPECT_EQ(tuplesReadOffMarkup(html, "77"), expectedTuples(page, "D"));
   EXPECT_EQ(expectedTuples(page, "D").size(), 5000u);
+}
+
+// A page with LF line ends differs from its CR LF self in nothing else.
+TEST(DemoPages, LfLineEndsReplaceEveryCrLf) {
+  for (demo::NpcPage page : {npcPageFor("253653"), demo::barePage("Plain", {demo::workedExampleSection(), {}})}) {
+    std::string withCrLf = renderNpcPage(page);
+    page.lineEnd = "\n";
+    std::erase(withCrLf, '\r');
+    EXPECT_EQ(renderNpcPage(page), withCrLf);
+  }
 }
 
 TEST(DemoPages, NpcIdsAreDigitsOnly) {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "demo/DemoPages.h"
 #include "scheme/SchemeTexts.h"
 #include "tests/support/SchemeFixture.h"
-#include "tests/support/SitePages.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LOOTMINE_ADDRESS_SANITIZER 1
@@ -30,7 +30,6 @@
 
 namespace {
 
-using sitepages::NpcPage;
 using Lines = std::vector<std::string>;
 
 constexpr int64_t defaultPeriod = 6000;
@@ -39,14 +38,16 @@ constexpr int64_t defaultPeriod = 6000;
 // dash chance that takes the default "0.001".
 std::string tupleOf(const std::string& id) { return "(" + id + ", " + id + ", 1,  2, 0.001),"; }
 
-NpcPage pageOf(const std::string& id) { return NpcPage{"Npc " + id, {{{"5", "1 - 2", " - "}}}}; }
+std::string pageOf(const std::string& id) {
+  return demo::renderNpcPage(demo::barePage("Npc " + id, {{{"5", "1 - 2", " - "}}}));
+}
 
 class HardeningInput : public schemetest::SchemeFixture {
  protected:
   void SetUp() override {
     SchemeFixture::SetUp();
     for (const char* id : {"101", "102", "103", "104"}) {
-      site.setPage(id, NpcPage{std::string("Npc ") + id, {{{id, "1 - 2", " - "}}}}.render());
+      site.setPage(id, demo::renderNpcPage(demo::barePage(std::string("Npc ") + id, {{{id, "1 - 2", " - "}}})));
     }
     char pattern[] = "/tmp/lootmine_hardening_XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -353,7 +354,7 @@ class HardeningAddress : public HardeningInput, public testing::WithParamInterfa
 
 TEST_P(HardeningAddress, TypedAddressGivesNoRowAndLeavesTheList) {
   const AddressCase& address = GetParam();
-  if (address.served) site.setPage(address.typed, pageOf(address.typed).render());
+  if (address.served) site.setPage(address.typed, pageOf(address.typed));
   std::string titleBefore = title();
   scheme->UrlEdit->edit()->simulateTyping(pageAddress(address.typed));
   ASSERT_TRUE(waitUntilIdle());
@@ -380,7 +381,7 @@ TEST_F(HardeningInput, AddressAfterABlankIsNotOpened) {
 // so long an address; the NPC id field holds it all.
 TEST_F(HardeningInput, HundredKilobyteAddressIsRefusedWholeAndLeavesTheList) {
   std::string id(100 * 1024, '7');
-  site.setPage(id, pageOf(id).render());
+  site.setPage(id, pageOf(id));
   scheme->UrlEdit->edit()->setText(pageAddress(id));
   ASSERT_TRUE(waitUntilIdle());
   EXPECT_EQ(mobId(), id);

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "demo/DemoPages.h"
 #include "tests/support/HostileServer.h"
 #include "tests/support/SchemeFixture.h"
-#include "tests/support/SitePages.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ constexpr auto serverTimeout = 10s;
 const std::string hostileId = "666";
 const std::string goodId = "101";
 
-std::string hostilePage() { return sitepages::NpcPage{"Hostile", {{{"9", "4 - 5", "7 %"}}}}.render(); }
+std::string hostilePage() { return demo::renderNpcPage(demo::barePage("Hostile", {{{"9", "4 - 5", "7 %"}}})); }
 std::string hostileTuple() { return "(666, 9, 4,  5, 7),"; }
 std::string goodTuple(const std::string& chance = "0.001") { return "(101, 101, 1,  2, " + chance + "),"; }
 
@@ -313,7 +313,7 @@ class HostileScan : public schemetest::SchemeFixture, public testing::WithParamI
     server = std::make_unique<hostile::HostileServer>(c.script);
     ASSERT_TRUE(c.unaccepting ? server->startUnaccepting() : server->start()) << "no loopback port";
     routed->route(pageAddress(hostileId), server->url("/?aion=npc_info&id=" + hostileId));
-    site.setPage(goodId, sitepages::NpcPage{"Good", {{{goodId, "1 - 2", " - "}}}}.render());
+    site.setPage(goodId, demo::renderNpcPage(demo::barePage("Good", {{{goodId, "1 - 2", " - "}}})));
     scheme->Downloader->MemoryLimit = memoryBound;
     if (c.proxyCredentials) {
       scheme->Downloader->ProxyUser = "user";

@@ -3,18 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "demo/DemoPages.h"
 #include "tests/support/SchemeFixture.h"
-#include "tests/support/SitePages.h"
 
 namespace {
 
-using sitepages::DropRow;
-using sitepages::DropSection;
-using sitepages::NpcPage;
+using demo::DropSection;
 using Lines = std::vector<std::string>;
+
+std::string pageOf(std::optional<std::string> name, std::vector<DropSection> sections) {
+  return demo::renderNpcPage(demo::barePage(std::move(name), std::move(sections)));
+}
 
 class SchemeChain : public schemetest::SchemeFixture {
  protected:
@@ -31,7 +34,7 @@ class SchemeChain : public schemetest::SchemeFixture {
 };
 
 TEST_F(SchemeChain, WorkedExampleGivesItsTwoLinesAndTheTitle) {
-  site.setPage("253653", NpcPage{"Stone Guard", {sitepages::workedExampleSection()}}.render());
+  site.setPage("253653", pageOf("Stone Guard", {demo::workedExampleSection()}));
   fetch("253653");
 
   EXPECT_EQ(scheme->ResultList->lines(), (Lines{"INSERT INTO droplist (mobId, itemId, max, min, chance) VALUES",
@@ -44,21 +47,23 @@ TEST_F(SchemeChain, WorkedExampleGivesItsTwoLinesAndTheTitle) {
 TEST_F(SchemeChain, TwoSectionsGiveTheRowsOfBothInPageOrder) {
   DropSection first{{"1", "1 - 1", "10 %"}, {"2", "2 - 4", "20 %"}};
   DropSection second{{"3", "5 - 6", "30 %"}};
-  site.setPage("7", NpcPage{"Twin", {first, second}}.render());
+  site.setPage("7", pageOf("Twin", {first, second}));
   fetch("7");
 
   EXPECT_EQ(tuples(), (Lines{"(7, 1, 1,  1, 10),", "(7, 2, 2,  4, 20),", "(7, 3, 5,  6, 30),"}));
 }
 
 TEST_F(SchemeChain, RowsWithTheSameChanceEachGiveATuple) {
-  site.setPage("8", NpcPage{"Same", {{{"1", "1 - 2", "5 %"}, {"2", "1 - 2", "5 %"}}}}.render());
+  site.setPage("8", pageOf("Same", {{{"1", "1 - 2", "5 %"}, {"2", "1 - 2", "5 %"}}}));
   fetch("8");
 
   EXPECT_EQ(tuples(), (Lines{"(8, 1, 1,  2, 5),", "(8, 2, 1,  2, 5),"}));
 }
 
 TEST_F(SchemeChain, PageWithLfLineEndsGivesNoTupleButItsTitle) {
-  site.setPage("9", sitepages::withLfLineEnds(NpcPage{"Plain", {sitepages::workedExampleSection()}}.render()));
+  demo::NpcPage page = demo::barePage("Plain", {demo::workedExampleSection()});
+  page.lineEnd = "\n";
+  site.setPage("9", demo::renderNpcPage(page));
   fetch("9");
 
   EXPECT_EQ(tuples(), Lines{});
@@ -66,8 +71,8 @@ TEST_F(SchemeChain, PageWithLfLineEndsGivesNoTupleButItsTitle) {
 }
 
 TEST_F(SchemeChain, PageWithoutTitleKeepsThePreviousTitle) {
-  site.setPage("10", NpcPage{"Elder", {}}.render());
-  site.setPage("11", NpcPage{std::nullopt, {{{"5", "1 - 1", "1 %"}}}}.render());
+  site.setPage("10", pageOf("Elder", {}));
+  site.setPage("11", pageOf(std::nullopt, {{{"5", "1 - 1", "1 %"}}}));
   fetch("10");
   fetch("11");
 
@@ -82,7 +87,7 @@ TEST_F(SchemeChain, TitleWithoutTheSuffixIsShownWhole) {
 }
 
 TEST_F(SchemeChain, MissingPageChangesNothingButTheRequestIsMade) {
-  site.setPage("13", NpcPage{"Known", {sitepages::workedExampleSection()}}.render());
+  site.setPage("13", pageOf("Known", {demo::workedExampleSection()}));
   fetch("13");
   fetch("404");
 
@@ -103,7 +108,7 @@ TEST_F(SchemeChain, MalformedRowsNeverReachTheList) {
       {"5", "1 - 2", "-"},                               // a bare dash, not replaced
       {"6", "3 - 4", " - "},
   };
-  site.setPage("20", NpcPage{"Mixed", {rows}}.render());
+  site.setPage("20", pageOf("Mixed", {rows}));
   fetch("20");
 
   EXPECT_EQ(tuples(), (Lines{"(20, 1, 1,  2, 5),", "(20, 6, 3,  4, 0.001),"}));
@@ -113,8 +118,8 @@ TEST_F(SchemeChain, MalformedRowsNeverReachTheList) {
 // A row lacking its item link or its count cell does not borrow the one of
 // the row (or page) before it: it gives a tuple that the row check refuses.
 TEST_F(SchemeChain, RowWithoutItemOrCountCellDoesNotBorrowTheRowBefore) {
-  site.setPage("30", NpcPage{"First", {{{"1", "1 - 2", "5 %"}}}}.render());
-  std::string page = NpcPage{"Second", {{{"2", "3 - 4", "6 %"}, {"3", "5 - 6", "7 %"}}}}.render();
+  site.setPage("30", pageOf("First", {{{"1", "1 - 2", "5 %"}}}));
+  std::string page = pageOf("Second", {{{"2", "3 - 4", "6 %"}, {"3", "5 - 6", "7 %"}}});
   // The first row of the second page loses its item link, the second its count cell.
   page.replace(page.find(";id=2"), 5, "");
   page.replace(page.find("<td class=\"td5\"><div class=\"td-rp\"><span>5 - 6"), 16, "<td class=\"tdX\">");
@@ -135,7 +140,7 @@ TEST_F(SchemeChain, AddressWithoutThePrefixGoesToMobIdUnchanged) {
 }
 
 TEST_F(SchemeChain, TypedAddressFetchesThePageAsItStandsAfterEachKey) {
-  site.setPage("253653", NpcPage{"Stone Guard", {sitepages::workedExampleSection()}}.render());
+  site.setPage("253653", pageOf("Stone Guard", {demo::workedExampleSection()}));
   scheme->UrlEdit->edit()->simulateTyping(pageAddress("253653"));
   ASSERT_TRUE(waitUntilIdle());
 

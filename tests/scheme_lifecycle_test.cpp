@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "demo/DemoPages.h"
 #include "scheme/ProgramRun.h"
 #include "scheme/SchemeTexts.h"
 #include "scheme/SchemeSettings.h"
 #include "platform/headless/HeadlessForm.h"
 #include "tests/support/FakeInternet.h"
 #include "tests/support/SchemeFixture.h"
-#include "tests/support/SitePages.h"
 
 namespace {
 
@@ -227,7 +227,7 @@ TEST_F(SchemeLifecycle, TabMovesTheFocusInCreationOrder) {
 }
 
 TEST_F(SchemeLifecycle, ClosingMidScanEndsTheLoopAndLaterEventsAreInert) {
-  site.setPage("1", sitepages::NpcPage{"One", {sitepages::workedExampleSection()}}.render());
+  site.setPage("1", demo::renderNpcPage(demo::barePage("One", {demo::workedExampleSection()})));
   startWindow();
   loadBase("/1\r\n/1\r\n");
   clickStart();

@@ -20,10 +20,9 @@ class SchemeObserver : public schemetest::SchemeFixture {
  protected:
   void SetUp() override {
     SchemeFixture::SetUp();
-    demo::NpcPage guarded{"301", "Guard", true, {{"512", "Shard", 1, 3, "0.5"}, {"77", "Coin", 2, 2, "1); DROP"}}};
-    demo::NpcPage empty{"302", "Hermit", false, {}};
-    site.setPage("301", demo::renderNpcPage(guarded));
-    site.setPage("302", demo::renderNpcPage(empty));
+    site.setPage("301", demo::renderNpcPage(
+                            demo::barePage("Guard", {{{"512", "1 - 3", "0.5 %"}, {"77", "2 - 2", "1); DROP %"}}})));
+    site.setPage("302", demo::renderNpcPage(demo::barePage("Hermit", {})));
     startWindow();
   }
 };

@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "demo/DemoPages.h"
 #include "scheme/SchemeTexts.h"
 #include "tests/support/SchemeFixture.h"
-#include "tests/support/SitePages.h"
 
 namespace {
 
-using sitepages::NpcPage;
 using Lines = std::vector<std::string>;
 
 constexpr int64_t period = 6000;
@@ -22,7 +21,7 @@ class SchemeScan : public schemetest::SchemeFixture {
   void SetUp() override {
     SchemeFixture::SetUp();
     for (const char* id : {"101", "102", "103", "104"}) {
-      site.setPage(id, NpcPage{std::string("Npc ") + id, {{{id, "1 - 2", " - "}}}}.render());
+      site.setPage(id, demo::renderNpcPage(demo::barePage(std::string("Npc ") + id, {{{id, "1 - 2", " - "}}})));
     }
     startWindow();
   }

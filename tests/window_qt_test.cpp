@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "demo/DemoPages.h"
 #include "scheme/SchemeSettings.h"
 #include "scheme/hiMainForm_1FEA490.h"
 #include "internet/CurlInternet.h"
 #include "platform/qt/QtWidgetControl.h"
 #include "tests/support/QtDriver.h"
 #include "tests/support/SchemeFixture.h"
-#include "tests/support/SitePages.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ TEST_F(MainWindow, ClosingTheWindowEndsTheLoop) {
 
 TEST_F(MainWindow, ScanRunsThroughTheRealWindow) {
   for (const char* id : {"301", "302"}) {
-    site.setPage(id, sitepages::NpcPage{std::string("Npc ") + id, {{{id, "1 - 2", "3 %"}}}}.render());
+    site.setPage(id, demo::renderNpcPage(demo::barePage(std::string("Npc ") + id, {{{id, "1 - 2", "3 %"}}})));
   }
   std::string base = testing::TempDir() + "lootmine_window_base.txt";
   {

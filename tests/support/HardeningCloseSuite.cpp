@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "demo/DemoPages.h"
 #include "scheme/SchemeTexts.h"
 #include "scheme/SchemeSettings.h"
-#include "tests/support/SitePages.h"
 
 namespace hardening {
 
@@ -21,14 +21,14 @@ std::string tupleOf(const std::string& mobId, int itemId) {
   return "(" + mobId + ", " + std::to_string(itemId) + ", 1,  2, 0.5),";
 }
 
-sitepages::NpcPage pageWithRows(const std::string& mobId, int rows) {
-  sitepages::DropSection section;
+std::string pageWithRows(const std::string& mobId, int rows) {
+  demo::DropSection section;
   for (int row = 1; row <= rows; ++row) section.push_back({std::to_string(row), "1 - 2", "0.5 %"});
-  return sitepages::NpcPage{"Npc " + mobId, {section}};
+  return demo::renderNpcPage(demo::barePage("Npc " + mobId, {section}));
 }
 
 std::string hugePage() {
-  std::string page = pageWithRows(hugeId, hugePageRows).render();
+  std::string page = pageWithRows(hugeId, hugePageRows);
   page.insert(page.find("<body>"), "<!-- " + std::string(hugePageFiller, 'x') + " -->\r\n");
   return page;
 }
@@ -46,8 +46,8 @@ uint32_t CloseSuite::seed_ = 0;
 void CloseSuite::SetUpTestSuite() {
   site_ = new StallingSite;
   ASSERT_TRUE(site_->start());
-  for (int id = 1; id <= 6; ++id) site_->setPage(std::to_string(id), pageWithRows(std::to_string(id), 1).render());
-  site_->setPage(stalledId, pageWithRows(stalledId, 1).render());
+  for (int id = 1; id <= 6; ++id) site_->setPage(std::to_string(id), pageWithRows(std::to_string(id), 1));
+  site_->setPage(stalledId, pageWithRows(stalledId, 1));
   site_->stallPage(stalledId);
   site_->setPage(hugeId, hugePage());
   internet_ = new platform::CurlInternet;

@@ -85,12 +85,12 @@ void THIHTTP_Get::Busy(TData& data, uint16_t) { data = dtInteger(busy_ ? 1 : 0);
 
 std::string THIHTTP_Get::readProxy() {
   TData none;
-  return readString(none, dataIn.Proxy, Proxy);
+  return readString(none, dataIn.Proxy, Proxy).str();
 }
 
 DownloadAddress THIHTTP_Get::readAddress() {
   DownloadAddress address;
-  address.url = readString(stored_, dataIn.Url, Url);
+  address.url = readString(stored_, dataIn.Url, Url).str();
   address.position = readInteger(stored_, dataIn.Position, 0);
   address.size = readInteger(stored_, dataIn.Size, Size);
   return address;
@@ -99,12 +99,12 @@ DownloadAddress THIHTTP_Get::readAddress() {
 ProxyCredentials THIHTTP_Get::readProxyCredentials() {
   TData none;
   ProxyCredentials credentials;
-  credentials.user = readString(none, dataIn.ProxyUser, ProxyUser);
-  credentials.password = readString(none, dataIn.ProxyPassword, ProxyPassword);
+  credentials.user = readString(none, dataIn.ProxyUser, ProxyUser).str();
+  credentials.password = readString(none, dataIn.ProxyPassword, ProxyPassword).str();
   return credentials;
 }
 
-std::string THIHTTP_Get::readFileName() { return readString(stored_, dataIn.FileName, FileName); }
+std::string THIHTTP_Get::readFileName() { return readString(stored_, dataIn.FileName, FileName).str(); }
 
 void THIHTTP_Get::fireProgress(int32_t received) { fireInteger(out.Progress, received); }
 

@@ -62,7 +62,7 @@ TData dtInteger(int32_t value) {
   return d;
 }
 
-TData dtString(std::string value) {
+TData dtString(TText value) {
   TData d;
   d.Tag = data_str;
   d.StrValue = std::move(value);
@@ -126,7 +126,7 @@ void deferValue(TData& data, const TLink& output, TData value) {
   defer(data, output);
 }
 
-void setString(TData& data, std::string text) {
+void setString(TData& data, TText text) {
   data.Tag = data_str;
   data.IntValue = 0;
   data.StrValue = std::move(text);
@@ -137,7 +137,7 @@ void setString(TData& data, std::string text) {
   data.ArrayValue = nullptr;
 }
 
-void deferString(TData& data, const TLink& output, std::string text) {
+void deferString(TData& data, const TLink& output, TText text) {
   setString(data, std::move(text));
   defer(data, output);
 }
@@ -152,7 +152,7 @@ void fireCopy(const TLink& output, const TData& value) {
 void fireNull(const TLink& output) { fireCopy(output, dtNull()); }
 void fireInteger(const TLink& output, int32_t value) { fireCopy(output, dtInteger(value)); }
 void fireReal(const TLink& output, double value) { fireCopy(output, dtReal(value)); }
-void fireString(const TLink& output, std::string value) {
+void fireString(const TLink& output, TText value) {
   if (!output.linked()) return;
   TData d = dtString(std::move(value));
   callEvent(output, d);
@@ -184,7 +184,7 @@ void consume(TData& incoming) {
   // Field by field: every rule ends in this, on the chain's hot path.
   incoming.Tag = data_null;
   incoming.IntValue = 0;
-  std::string().swap(incoming.StrValue);
+  incoming.StrValue.clear();
   incoming.RealValue = 0.0;
   incoming.FollowOn = TLink{};
   incoming.StreamValue = nullptr;
@@ -193,20 +193,20 @@ void consume(TData& incoming) {
 
 namespace {
 
-// The value as text, moving a String out rather than copying it: the callers
-// throw the value away next, and page texts are large.
-std::string takeText(TData& value) { return value.kind() == data_str ? std::move(value.StrValue) : toText(value); }
+// The value as text, moving a String out: the callers throw the value away
+// next.
+TText takeText(TData& value) { return value.kind() == data_str ? std::move(value.StrValue) : toText(value); }
 
 }  // namespace
 
-std::string readString(TData& incoming, const TLink& input, const std::string& fallback) {
+TText readString(TData& incoming, const TLink& input, const TText& fallback) {
   if (input.linked()) {
     TData pulled;
     if (pullUnlessBreak(input, pulled)) return takeText(pulled);
   }
   if (!fallback.empty()) return fallback;
   if (incoming.isNull()) return {};
-  std::string text = takeText(incoming);
+  TText text = takeText(incoming);
   consume(incoming);
   return text;
 }
@@ -279,7 +279,7 @@ int32_t readLinkInteger(const TLink& input) {
 
 // ---- Conversions ----------------------------------------------------------
 
-std::string toText(const TData& value) {
+TText toText(const TData& value) {
   switch (value.kind()) {
     case data_int:
       return std::to_string(value.IntValue);
@@ -325,7 +325,7 @@ int32_t toIndex(const TData& value) {
     case data_real:
       return roundToInteger(value.RealValue);
     case data_str: {
-      const std::string& text = value.StrValue;
+      std::string_view text = value.StrValue;
       int32_t index = textToInteger(text);
       if (text.empty() || (index == 0 && text[0] != '0')) return -1;
       return index;

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "elements/SharedText.h"
 #include "platform/Stream.h"
 
 using platform::TStream;
@@ -84,7 +85,7 @@ struct TArrayAccess;
 struct TData {
   uint8_t Tag = data_null;
   int32_t IntValue = 0;
-  std::string StrValue;
+  TText StrValue;
   double RealValue = 0.0;
   TLink FollowOn;                      // the deferred output; meaningful while bit 7 of Tag is set
   std::shared_ptr<const TData> Next;   // the next value of a multi-value chain
@@ -97,7 +98,7 @@ struct TData {
 
 TData dtNull();
 TData dtInteger(int32_t value);
-TData dtString(std::string value);
+TData dtString(TText value);
 TData dtReal(double value);
 TData dtStream(TStream* stream);
 TData dtArray(TArrayAccess* array);
@@ -143,18 +144,18 @@ bool isLive();
 // value into the record, names the output to follow and sets the mark.
 void defer(TData& data, const TLink& output);
 void deferValue(TData& data, const TLink& output, TData value);
-// The same as deferValue(data, output, dtString(text)), written into the
-// record in place: the text tools end every run with it.
-void deferString(TData& data, const TLink& output, std::string text);
+// The same as deferValue(data, output, dtString(text)): the text tools end
+// every run with it.
+void deferString(TData& data, const TLink& output, TText text);
 // The record becomes the String value text, as data = dtString(text) makes
-// it, in place: data outputs of texts write this into every pull.
-void setString(TData& data, std::string text);
+// it: data outputs of texts write this into every pull.
+void setString(TData& data, TText text);
 
 // Firing an output with a fresh record.
 void fireNull(const TLink& output);
 void fireInteger(const TLink& output, int32_t value);
 void fireReal(const TLink& output, double value);
-void fireString(const TLink& output, std::string value);
+void fireString(const TLink& output, TText value);
 void fireStream(const TLink& output, TStream* stream);
 void fireCopy(const TLink& output, const TData& value);
 
@@ -173,7 +174,7 @@ void runStartHandlers();
 // The incoming value gives way to the next one of its chain, or becomes NULL.
 void consume(TData& incoming);
 
-std::string readString(TData& incoming, const TLink& input, const std::string& fallback = {});
+TText readString(TData& incoming, const TLink& input, const TText& fallback = {});
 int32_t readInteger(TData& incoming, const TLink& input, int32_t fallback = 0);
 double readReal(TData& incoming, const TLink& input, double fallback = 0.0);
 TData readValue(TData& incoming, const TLink& input, const TData* fallback = nullptr);
@@ -183,7 +184,7 @@ int32_t readLinkInteger(const TLink& input);
 
 // ---- Conversions ----------------------------------------------------------
 
-std::string toText(const TData& value);
+TText toText(const TData& value);
 int32_t toInteger(const TData& value);
 double toReal(const TData& value);
 // List positions: -1 for an empty text, a text giving 0 that does not begin

@@ -17,12 +17,12 @@ void THIEdit::applyKindProperties() {
 }
 
 void THIEdit::SetText(TData& data, uint16_t) {
-  std::string text = readString(data, dataIn.Text);
-  if (edit()) edit()->setText(text);
+  TText text = readString(data, dataIn.Text);
+  if (edit()) edit()->setText(text.str());
 }
 
 void THIEdit::Text(TData& data, uint16_t) {
-  std::string text;
+  platform::Bytes text;
   platform().synchronise([this, &text] {
     if (edit()) text = edit()->text();
   });

@@ -15,7 +15,4 @@ class THIHub {
   // Fires Out1 ... OutN (direct), each with a fresh copy of the incoming
   // value; the chain behind one output has ended before the next fires.
   void Fire(TData& data, uint16_t index);
-
- private:
-  TData spare_;  // NULL; the room of the last copies, for the next run
 };

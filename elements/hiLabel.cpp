@@ -10,6 +10,6 @@ platform::Control* THILabel::createControl() {
 void THILabel::applyKindProperties() { label()->setText(Caption); }
 
 void THILabel::SetText(TData& data, uint16_t) {
-  std::string text = readString(data, dataIn.Text);
-  if (label()) label()->setText(text);
+  TText text = readString(data, dataIn.Text);
+  if (label()) label()->setText(text.str());
 }

@@ -12,8 +12,8 @@ platform::Control* THIListBox::createControl() {
 void THIListBox::applyKindProperties() { listBox()->setLines(splitLines(Strings)); }
 
 void THIListBox::Add(TData& data, uint16_t) {
-  std::string line = readString(data, dataIn.Text);
-  if (listBox()) listBox()->addLine(std::move(line));
+  TText line = readString(data, dataIn.Text);
+  if (listBox()) listBox()->addLine(line.take());
 }
 
 std::vector<std::string> THIListBox::lines() const {

@@ -54,7 +54,7 @@ const std::vector<std::string>& THIStrList::lines() {
 }
 
 void THIStrList::Load(TData& data, uint16_t) {
-  std::string path = readString(data, dataIn.FileName, FileName);
+  std::string path = readString(data, dataIn.FileName, FileName).str();
   if (path.empty() || path.find('\0') != std::string::npos) return;
   // A file too big for the memory there is cannot be read whole either: the
   // lines stay.

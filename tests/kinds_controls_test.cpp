@@ -28,7 +28,7 @@ class ControlsTest : public ::testing::Test {
   // Fields' change reports, with the text as it stood.
   std::vector<std::string> reportedTexts() const {
     std::vector<std::string> texts;
-    for (const TData& value : log.values) texts.push_back(value.StrValue);
+    for (const TData& value : log.values) texts.push_back(value.StrValue.str());
     return texts;
   }
 };

@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, TupleShape,
 struct Probe {
   std::vector<std::string> passed;
   std::vector<std::string> refused;
-  void Pass(TData& data, uint16_t) { passed.push_back(toText(data)); }
-  void Refuse(TData& data, uint16_t) { refused.push_back(toText(data)); }
+  void Pass(TData& data, uint16_t) { passed.push_back(toText(data).str()); }
+  void Refuse(TData& data, uint16_t) { refused.push_back(toText(data).str()); }
 };
 
 class RowCheckElement : public testing::Test {

@@ -222,7 +222,7 @@ TEST_F(BlockFind, SearchFromWithinFoundRunsOnItsOwnText) {
   callEvent(linkTo<&THIBlockFind::Search>(finder), data);
 
   std::vector<std::string> seen;
-  for (const auto& entry : log.log) seen.push_back(entry.value.StrValue);
+  for (const auto& entry : log.log) seen.push_back(entry.value.StrValue.str());
   EXPECT_EQ(seen, (std::vector<std::string>{"x", "q", "y"}));
   EXPECT_EQ(data.StrValue, "[]=[]");
 }

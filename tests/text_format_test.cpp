@@ -75,7 +75,7 @@ struct FormatterRun {
     result.log.clear();
     callEvent(linkTo<&THIFormatStr::Format>(formatter), data);
     EXPECT_EQ(data.Tag, data_str) << "Result is left deferred in the incoming record";
-    return result.log.size() == 1 ? result.log[0].value.StrValue : "<not one Result>";
+    return result.log.size() == 1 ? result.log[0].value.StrValue.str() : "<not one Result>";
   }
 };
 

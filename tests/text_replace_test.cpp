@@ -72,7 +72,7 @@ struct ReplacerRun {
     callEvent(linkTo<&THIReplace::Replace>(replacer), data);
     EXPECT_EQ(result.log.size(), 1u);
     EXPECT_EQ(data.Tag, data_str) << "Result is left deferred in the incoming record";
-    return result.log.empty() ? "<none>" : result.log[0].value.StrValue;
+    return result.log.empty() ? "<none>" : result.log[0].value.StrValue.str();
   }
 };
 

@@ -1,23 +1,34 @@
 #include "text/hiBlockFind.h"
 
 #include "text/FindFrom.h"
-#include "text/TextRebuild.h"
 
 namespace {
 
 constexpr size_t none = std::string_view::npos;
 
-// A block often goes on into replacers that lengthen it a little (an id for
-// two letters, a comma and a blank for one sign); room for that in the block
-// itself spares each of them a new allocation.
-constexpr size_t roomToGrow = 32;
+// The working text once blocks are cut: the kept stretches of the incoming
+// text and the inserted texts, left to right.
+class TWorkingText {
+ public:
+  explicit TWorkingText(const TText& source) : source_(source) {}
 
-std::string blockWithRoom(std::string_view block) {
-  std::string text;
-  text.reserve(block.size() + roomToGrow);
-  text.assign(block);
-  return text;
-}
+  void cut(size_t begin, size_t end, std::string_view insert) {
+    cut_ = true;
+    result_.append(source_.view().substr(kept_, begin - kept_)).append(insert);
+    kept_ = end;
+  }
+  TText finish() {
+    if (!cut_) return source_;  // shares the incoming bytes
+    result_.append(source_.view().substr(kept_));
+    return TText(std::move(result_));
+  }
+
+ private:
+  const TText& source_;
+  bool cut_ = false;
+  size_t kept_ = 0;
+  std::string result_;
+};
 
 }  // namespace
 
@@ -28,23 +39,23 @@ bool THIBlockFind::cutAllowed() const {
 
 // Every search looks only at bytes at or after the position it resumes from,
 // and no cut ever changes those: they are still the bytes of the text as it
-// came in. So the blocks are taken from the incoming text and the working
-// text is rebuilt once, left to right, from the kept pieces and the inserted
-// texts, instead of deleting and inserting per block.
+// came in. So each block is a part of the incoming text, sharing its bytes,
+// and the working text is built once, left to right, from the kept pieces and
+// the inserted texts.
 void THIBlockFind::Search(TData& data, uint16_t) {
-  std::string text = readString(data, dataIn.Text);
-  const std::string_view source(text);
+  const TText text = readString(data, dataIn.Text);
+  const std::string_view source = text.view();
   const size_t startLength = StartMarker.size();
   const size_t endLength = EndMarker.size();
 
-  TTextRebuild working(text);
+  TWorkingText working(text);
   size_t end = none;
   for (size_t start = findOffset(StartMarker, source, 0); start != none;) {
     end = findOffset(EndMarker, source, start + startLength);
     if (end == none) break;
     const size_t blockBegin = IncludeMarkers ? start : start + startLength;
     const size_t blockEnd = IncludeMarkers ? end + endLength : end;
-    fireString(out.Found, blockWithRoom(source.substr(blockBegin, blockEnd - blockBegin)));
+    fireString(out.Found, text.substr(blockBegin, blockEnd - blockBegin));
 
     size_t resume = end;  // a block left in place: go on at its end marker
     if (!CutFound) {
@@ -57,6 +68,5 @@ void THIBlockFind::Search(TData& data, uint16_t) {
   }
   if (end == none) fireNull(out.NotFound);
 
-  working.finish();
-  deferString(data, out.Done, std::move(text));
+  deferString(data, out.Done, working.finish());
 }

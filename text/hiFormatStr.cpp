@@ -95,7 +95,7 @@ void THIFormatStr::Format(TData& data, uint16_t) {
   // parameter source ran Format again.
   std::vector<std::string> values = std::move(values_);
   values.resize(Params.size());
-  for (size_t i = 0; i < values.size(); ++i) values[i] = readString(data, Params[i]);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = readString(data, Params[i]).take();
   std::string text =
       walkGivesThePassesResult(Mask, values) ? formatInOneWalk(Mask, values) : formatByPasses(Mask, values);
   values_ = std::move(values);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "text/FindFrom.h"
 #include "text/ReplaceAll.h"
 
 namespace {
@@ -9,11 +10,17 @@ namespace {
 // The string rule, answering an unlinked input's non-empty property where it
 // stands instead of copying it: the chain reads the same long patterns for
 // every row. Any other answer is kept in storage.
-std::string_view readOrProperty(TData& incoming, const TLink& input, const std::string& property,
-                                std::string& storage) {
+std::string_view readOrProperty(TData& incoming, const TLink& input, const std::string& property, TText& storage) {
   if (!input.linked() && !property.empty()) return property;
   storage = readString(incoming, input, property);
   return storage;
+}
+
+// Rewrites text, copying its bytes only when there is something to replace
+// and others share them.
+void replaceIn(TText& text, std::string_view pattern, std::string_view replacement, const TReplaceTest& test = {}) {
+  if (text.empty() || findOffset(pattern, text, 0) == std::string_view::npos) return;
+  ReplaceAll(text.edit(), pattern, replacement, test);
 }
 
 }  // namespace
@@ -30,10 +37,10 @@ void THIReplace::Replace(TData& data, uint16_t) {
 void THIReplace::replaceInRecord(TData& data) {
   // Text has consumed the incoming value, so the other inputs see none.
   TData consumed;
-  std::string patternRead, replacementRead;
+  TText patternRead, replacementRead;
   const std::string_view pattern = readOrProperty(consumed, dataIn.Pattern, Pattern, patternRead);
   const std::string_view replacement = readOrProperty(consumed, dataIn.Replacement, Replacement, replacementRead);
-  if (!data.StrValue.empty()) ReplaceAll(data.StrValue, pattern, replacement);
+  replaceIn(data.StrValue, pattern, replacement);
   // What deferString would leave: the text and nothing else.
   data.IntValue = 0;
   data.RealValue = 0.0;
@@ -45,17 +52,15 @@ void THIReplace::replaceInRecord(TData& data) {
 void THIReplace::replaceByTheRules(TData& data) {
   // The working text lives in this call, so a Skip source that used this
   // element again could not disturb it.
-  std::string text = readString(data, dataIn.Text);
-  std::string patternRead, replacementRead;
+  TText text = readString(data, dataIn.Text);
+  TText patternRead, replacementRead;
   const std::string_view pattern = readOrProperty(data, dataIn.Pattern, Pattern, patternRead);
   const std::string_view replacement = readOrProperty(data, dataIn.Replacement, Replacement, replacementRead);
-  if (!text.empty()) {
-    TReplaceTest acceptUnlessSkipped;
-    // An unlinked Skip reads 0 for every occurrence: no need to ask it.
-    if (dataIn.Skip.linked()) {
-      acceptUnlessSkipped = [this](std::string_view) { return readLinkInteger(dataIn.Skip) == 0; };
-    }
-    ReplaceAll(text, pattern, replacement, acceptUnlessSkipped);
+  TReplaceTest acceptUnlessSkipped;
+  // An unlinked Skip reads 0 for every occurrence: no need to ask it.
+  if (dataIn.Skip.linked()) {
+    acceptUnlessSkipped = [this](std::string_view) { return readLinkInteger(dataIn.Skip) == 0; };
   }
+  replaceIn(text, pattern, replacement, acceptUnlessSkipped);
   deferString(data, out.Result, std::move(text));
 }

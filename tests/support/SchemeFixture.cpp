@@ -77,7 +77,7 @@ void LinkTap::insertInto(TLink& link) {
 }
 
 void LinkTap::Pass(TData& data, uint16_t) {
-  seen.push_back(toText(data));
+  seen.push_back(toText(data).str());
   callEvent(onward_, data);
 }
 

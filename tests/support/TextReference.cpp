@@ -48,7 +48,7 @@ BlockFindOutcome outcomeOf(const TRecorder& recorder) {
   for (const TRecorder::Entry& entry : recorder.log) {
     bool afterEnd = dones > 0;
     if (entry.index == foundOutput) {
-      outcome.found.push_back(entry.value.StrValue);
+      outcome.found.push_back(entry.value.StrValue.str());
       if (entry.value.kind() != data_str || outcome.notFound) outcome.wellFormed = false;
     } else if (entry.index == notFoundOutput) {
       if (!entry.value.isNull() || outcome.notFound) outcome.wellFormed = false;
@@ -244,7 +244,7 @@ std::string runFormat(const std::string& mask, const std::vector<std::string>& v
   TData data = dtNull();
   callEvent(linkTo<&THIFormatStr::Format>(formatter), data);
   if (recorder.log.size() != 1 || recorder.log[0].value.kind() != data_str) return "<no single String Result>";
-  return recorder.log[0].value.StrValue;
+  return recorder.log[0].value.StrValue.str();
 }
 
 }  // namespace textref

@@ -1,0 +1,66 @@
+#pragma once
+
+// The text value of the element graph: bytes in a reference-counted buffer,
+// seen through a view into it. Copying a text, or taking a part of it, copies
+// no bytes: a page passes through hubs, memories and do-data elements and is
+// cut into blocks that all share the page's one buffer. The bytes are copied
+// only when a text is written while others still see them.
+//
+// A text is a value: nothing a holder of one copy does changes what another
+// copy shows. Buffers are shared between threads only through their counts,
+// which are atomic; a text itself belongs to one thread at a time.
+
+#include <cstddef>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+class TText {
+ public:
+  using Buffer = std::shared_ptr<std::string>;
+  static constexpr size_t npos = std::string_view::npos;
+
+  TText() = default;
+  TText(std::string text);  // NOLINT: a string is a text; its bytes are taken, not copied
+  TText(std::string_view text) : TText(std::string(text)) {}
+  TText(const char* text) : TText(std::string(text)) {}
+  // The whole of buffer, or size bytes of it from offset; the buffer must not
+  // change while a text views it (holders write through edit()).
+  explicit TText(Buffer buffer, size_t offset = 0, size_t size = npos);
+
+  std::string_view view() const;
+  operator std::string_view() const { return view(); }  // NOLINT: read wherever bytes are read
+  const char* data() const { return view().data(); }
+  size_t size() const { return view().size(); }
+  bool empty() const { return size() == 0; }
+  char operator[](size_t i) const { return view()[i]; }
+  std::string str() const { return std::string(view()); }
+
+  // Part of the text, sharing its bytes.
+  TText substr(size_t offset, size_t count = npos) const;
+
+  // The bytes for writing. They are copied first unless this text alone holds
+  // its whole buffer; the text then shows whatever the caller leaves there.
+  std::string& edit();
+  // The bytes as a string of their own: moved out when this text alone holds
+  // its whole buffer, copied otherwise. The text is empty afterwards.
+  std::string take();
+  void clear() { *this = TText(); }
+
+  friend bool operator==(const TText& a, const TText& b) { return a.view() == b.view(); }
+  friend bool operator==(const TText& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const TText& a, const char* b) { return a.view() == std::string_view(b); }
+  friend bool operator==(const TText& a, const std::string& b) { return a.view() == std::string_view(b); }
+  friend std::ostream& operator<<(std::ostream& out, const TText& text) { return out << text.view(); }
+
+ private:
+  bool holdsWholeBufferAlone() const;
+
+  Buffer buffer_;  // null: the empty text
+  size_t offset_ = 0;
+  size_t size_ = npos;  // npos: to the end of the buffer
+};
+
+inline std::string operator+(const TText& a, std::string_view b) { return a.str().append(b); }
+inline std::string operator+(std::string_view a, const TText& b) { return std::string(a).append(b.view()); }

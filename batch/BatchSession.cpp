@@ -1,10 +1,10 @@
 #include "batch/BatchSession.h"
 
 #include "BuildConfig.h"
-#include "scheme/SiteHost.h"
-#include "scheme/hiMainForm_1FEA490.h"
 #include "internet/CurlInternet.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scheme/SiteHost.h"
+#include "scheme/hiMainForm_1FEA490.h"
 
 namespace {
 

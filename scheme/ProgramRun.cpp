@@ -1,7 +1,7 @@
 #include "scheme/ProgramRun.h"
 
-#include "scheme/SchemeTexts.h"
 #include "elements/hiHintManager.h"
+#include "scheme/SchemeTexts.h"
 
 void showInformationBox(platform::Platform& platform) {
   platform::MessageBoxRequest request;

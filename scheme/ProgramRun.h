@@ -3,9 +3,9 @@
 // What the program does once its first argument is known, on whatever window
 // layer and Internet layer it was given.
 
-#include "scheme/hiMainForm_1FEA490.h"
 #include "internet/Internet.h"
 #include "platform/Platform.h"
+#include "scheme/hiMainForm_1FEA490.h"
 
 // The "/ih" answer: one box with no owner window, an OK button and no icon.
 void showInformationBox(platform::Platform& platform);

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "scheme/SchemeSettings.h"
 #include "download/hiHTTP_Get.h"
 #include "elements/hiArrayRW.h"
 #include "elements/hiButton.h"
@@ -30,11 +29,12 @@
 #include "elements/hiMemory.h"
 #include "elements/hiMessage.h"
 #include "elements/hiODialog.h"
-#include "scheme/hiRowCheck.h"
 #include "elements/hiStrList.h"
 #include "elements/hiTimer.h"
 #include "internet/Internet.h"
 #include "platform/Platform.h"
+#include "scheme/SchemeSettings.h"
+#include "scheme/hiRowCheck.h"
 #include "text/hiBlockFind.h"
 #include "text/hiFormatStr.h"
 #include "text/hiReplace.h"

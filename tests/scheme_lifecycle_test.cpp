@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/HeadlessForm.h"
 #include "scheme/ProgramRun.h"
 #include "scheme/SchemeTexts.h"
 #include "scheme/SiteHost.h"
-#include "platform/headless/HeadlessForm.h"
 #include "tests/support/FakeInternet.h"
 #include "tests/support/SchemeFixture.h"
 #include "tests/support/SitePages.h"

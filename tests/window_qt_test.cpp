@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "scheme/SiteHost.h"
-#include "scheme/hiMainForm_1FEA490.h"
 #include "internet/CurlInternet.h"
 #include "platform/qt/QtWidgetControl.h"
+#include "scheme/SiteHost.h"
+#include "scheme/hiMainForm_1FEA490.h"
 #include "tests/support/QtDriver.h"
 #include "tests/support/SchemeFixture.h"
 #include "tests/support/SitePages.h"

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "scheme/hiMainForm_1FEA490.h"
 #include "elements/hiHintManager.h"
 #include "internet/CurlInternet.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scheme/hiMainForm_1FEA490.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace schemetest {

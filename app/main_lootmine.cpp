@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "scheme/CommandLine.h"
-#include "scheme/ProgramRun.h"
 #include "internet/CurlInternet.h"
 #include "platform/qt/QtPlatform.h"
+#include "scheme/CommandLine.h"
+#include "scheme/ProgramRun.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> arguments(argv, argv + argc);

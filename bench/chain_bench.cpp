@@ -10,10 +10,10 @@
 #include <string>
 
 #include "demo/DemoPages.h"
-#include "scheme/hiMainForm_1FEA490.h"
 #include "platform/Stream.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/qt/QtPlatform.h"
+#include "scheme/hiMainForm_1FEA490.h"
 
 namespace {
 

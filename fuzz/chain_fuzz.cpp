@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "demo/DemoPages.h"
-#include "scheme/SchemeTexts.h"
-#include "scheme/SchemeSettings.h"
-#include "scheme/hiMainForm_1FEA490.h"
 #include "fuzz/support/PageInternet.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scheme/SchemeSettings.h"
+#include "scheme/SchemeTexts.h"
+#include "scheme/hiMainForm_1FEA490.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 namespace {
 
 struct ArgumentCase {
+  const char* name;
   std::vector<std::string_view> arguments;
   std::string first;
   bool informationOnly;
@@ -23,16 +24,23 @@ TEST_P(CommandLine, TakesTheFirstNonEmptyArgument) {
   EXPECT_EQ(asksForInformation(first), c.informationOnly);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, CommandLine,
-    testing::Values(ArgumentCase{{}, "", false}, ArgumentCase{{"lootmine"}, "", false},
-                    ArgumentCase{{"lootmine", "/ih"}, "/ih", true}, ArgumentCase{{"lootmine", "\"/ih\""}, "/ih", true},
-                    ArgumentCase{{"lootmine", "", "/ih"}, "/ih", true}, ArgumentCase{{"lootmine", "/IH"}, "/IH", false},
-                    ArgumentCase{{"lootmine", "/ihx"}, "/ihx", false},
-                    ArgumentCase{{"lootmine", " /ih"}, " /ih", false},
-                    ArgumentCase{{"lootmine", "x", "/ih"}, "x", false},
-                    ArgumentCase{{"lootmine", "\"\"/ih\"\""}, "\"/ih\"", false},
-                    ArgumentCase{{"lootmine", "\"/ih"}, "\"/ih", false}, ArgumentCase{{"lootmine", "\""}, "\"", false},
-                    ArgumentCase{{"lootmine", "\"\""}, "", false}));
+const ArgumentCase argumentCases[] = {
+    {"NoArguments", {}, "", false},
+    {"ProgramNameOnly", {"lootmine"}, "", false},
+    {"InformationSwitch", {"lootmine", "/ih"}, "/ih", true},
+    {"QuotedInformationSwitch", {"lootmine", "\"/ih\""}, "/ih", true},
+    {"EmptyArgumentBeforeTheSwitch", {"lootmine", "", "/ih"}, "/ih", true},
+    {"SwitchInCapitals", {"lootmine", "/IH"}, "/IH", false},
+    {"SwitchWithALetterMore", {"lootmine", "/ihx"}, "/ihx", false},
+    {"BlankBeforeTheSwitch", {"lootmine", " /ih"}, " /ih", false},
+    {"SwitchAfterAnotherArgument", {"lootmine", "x", "/ih"}, "x", false},
+    {"SwitchInDoubledQuotes", {"lootmine", "\"\"/ih\"\""}, "\"/ih\"", false},
+    {"UnclosedQuote", {"lootmine", "\"/ih"}, "\"/ih", false},
+    {"LoneQuote", {"lootmine", "\""}, "\"", false},
+    {"EmptyQuotes", {"lootmine", "\"\""}, "", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, testing::ValuesIn(argumentCases),
+                         [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "demo/DemoPages.h"
-#include "scheme/ProgramRun.h"
-#include "scheme/SchemeTexts.h"
-#include "scheme/SchemeSettings.h"
 #include "platform/headless/HeadlessForm.h"
+#include "scheme/ProgramRun.h"
+#include "scheme/SchemeSettings.h"
+#include "scheme/SchemeTexts.h"
 #include "tests/support/FakeInternet.h"
 #include "tests/support/SchemeFixture.h"
 

@@ -9,6 +9,7 @@
 namespace {
 
 struct TupleCase {
+  const char* name;
   const char* row;
   bool wellFormed;
 };
@@ -19,30 +20,44 @@ TEST_P(TupleShape, AcceptsOnlyFiveNumbersInParentheses) {
   EXPECT_EQ(isWellFormedTuple(GetParam().row), GetParam().wellFormed) << GetParam().row;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, TupleShape,
-                         testing::Values(
-                             // What the chain builds from well-formed rows.
-                             TupleCase{"(253653, 512, 1,  3, 0.5),", true},
-                             TupleCase{"(253653, 77, 2,  2, 0.001),", true}, TupleCase{"(1,2,3,4,5),", true},
-                             TupleCase{"(  1 , 2 , 3 , 4 , 10.25  ),", true},
-                             // The shape itself.
-                             TupleCase{"", false}, TupleCase{"(", false}, TupleCase{"),", false},
-                             TupleCase{"(),", false}, TupleCase{"1, 2, 3, 4, 5),", false},
-                             TupleCase{"(1, 2, 3, 4, 5)", false}, TupleCase{"(1, 2, 3, 4, 5), ", false},
-                             TupleCase{" (1, 2, 3, 4, 5),", false},
-                             // How many values.
-                             TupleCase{"(1, 2, 3, 4),", false}, TupleCase{"(1, 2, 3, 4, 5, 6),", false},
-                             TupleCase{"(1, 2, 3, 4, 5,),", false}, TupleCase{"(1, 2, , 4, 5),", false},
-                             // What a value may be.
-                             TupleCase{"(1, 2, 3, 4, -),", false}, TupleCase{"(1, 2, 3, 4, -1),", false},
-                             TupleCase{"(1, 2, 3, 4, .5),", false}, TupleCase{"(1, 2, 3, 4, 5.),", false},
-                             TupleCase{"(1, 2, 3, 4, 1.2.3),", false}, TupleCase{"(1, 2, 3, 4, 1e5),", false},
-                             TupleCase{"(1, 2, 3, 4, 0x10),", false}, TupleCase{"(1, 2, 3, 4\t, 5),", false},
-                             TupleCase{"(1, 2, 3, 4, 5)),", false},
-                             // Remote text trying to change the statement.
-                             TupleCase{"(253653, 1), (9, 9, 9, 9, 1,  3, 0.5),", false},
-                             TupleCase{"(253653, 1); DROP TABLE droplist; --, 1,  3, 0.5),", false},
-                             TupleCase{"(253653, 512, 1,  3, 0.5); DELETE FROM droplist; (1, 2, 3, 4, 5),", false}));
+const TupleCase tupleCases[] = {
+    // What the chain builds from well-formed rows.
+    {"ChainRow", "(253653, 512, 1,  3, 0.5),", true},
+    {"ChainRowWithSmallChance", "(253653, 77, 2,  2, 0.001),", true},
+    {"NoBlanks", "(1,2,3,4,5),", true},
+    {"BlanksAroundValues", "(  1 , 2 , 3 , 4 , 10.25  ),", true},
+    // The shape itself.
+    {"Empty", "", false},
+    {"OpeningParenthesisOnly", "(", false},
+    {"ClosingOnly", "),", false},
+    {"NoValues", "(),", false},
+    {"NoOpeningParenthesis", "1, 2, 3, 4, 5),", false},
+    {"NoTrailingComma", "(1, 2, 3, 4, 5)", false},
+    {"BlankAfterTheComma", "(1, 2, 3, 4, 5), ", false},
+    {"BlankBeforeTheParenthesis", " (1, 2, 3, 4, 5),", false},
+    // How many values.
+    {"FourValues", "(1, 2, 3, 4),", false},
+    {"SixValues", "(1, 2, 3, 4, 5, 6),", false},
+    {"CommaAfterTheLastValue", "(1, 2, 3, 4, 5,),", false},
+    {"EmptyValue", "(1, 2, , 4, 5),", false},
+    // What a value may be.
+    {"MinusAlone", "(1, 2, 3, 4, -),", false},
+    {"NegativeChance", "(1, 2, 3, 4, -1),", false},
+    {"NoDigitBeforeThePoint", "(1, 2, 3, 4, .5),", false},
+    {"NoDigitAfterThePoint", "(1, 2, 3, 4, 5.),", false},
+    {"TwoPoints", "(1, 2, 3, 4, 1.2.3),", false},
+    {"Exponent", "(1, 2, 3, 4, 1e5),", false},
+    {"Hexadecimal", "(1, 2, 3, 4, 0x10),", false},
+    {"TabBeforeAComma", "(1, 2, 3, 4\t, 5),", false},
+    {"TwoClosingParentheses", "(1, 2, 3, 4, 5)),", false},
+    // Remote text trying to change the statement.
+    {"SecondTuple", "(253653, 1), (9, 9, 9, 9, 1,  3, 0.5),", false},
+    {"DropTable", "(253653, 1); DROP TABLE droplist; --, 1,  3, 0.5),", false},
+    {"DeleteBetweenTuples", "(253653, 512, 1,  3, 0.5); DELETE FROM droplist; (1, 2, 3, 4, 5),", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, TupleShape, testing::ValuesIn(tupleCases),
+                         [](const testing::TestParamInfo<TupleCase>& info) { return std::string(info.param.name); });
 
 // Records what reached the two outputs, and where the chain was when it did.
 struct Probe {

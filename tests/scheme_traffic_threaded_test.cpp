@@ -41,6 +41,7 @@ class TrafficMeter : public schemetest::SchemeFixture {
 };
 
 struct ReadCase {
+  const char* name;
   std::vector<size_t> readSizes;
   Lines labels;  // after each read, the final empty one included
 };
@@ -53,12 +54,18 @@ TEST_P(TrafficAfterEveryRead, ShowsTheKilobytesSoFarRoundedHalfToEven) {
   EXPECT_EQ(label(), GetParam().labels.back());
 }
 
-INSTANTIATE_TEST_SUITE_P(Reads, TrafficAfterEveryRead,
-                         testing::Values(ReadCase{{}, {kb(0)}}, ReadCase{{1025, 175}, {kb(1), kb(1), kb(1)}},
-                                         ReadCase{{512}, {kb(0), kb(0)}}, ReadCase{{513}, {kb(1), kb(1)}},
-                                         ReadCase{{1025, 511}, {kb(1), kb(2), kb(2)}},
-                                         ReadCase{{1025, 1025, 510}, {kb(1), kb(2), kb(2), kb(2)}},
-                                         ReadCase{{1025, 1025, 1025, 508}, {kb(1), kb(2), kb(3), kb(3), kb(3)}}));
+const ReadCase readCases[] = {
+    {"NoRead", {}, {kb(0)}},
+    {"UnderOneAndAHalf", {1025, 175}, {kb(1), kb(1), kb(1)}},
+    {"HalfRoundsDownToZero", {512}, {kb(0), kb(0)}},
+    {"OverHalfRoundsUpToOne", {513}, {kb(1), kb(1)}},
+    {"OneAndAHalfRoundsUpToTwo", {1025, 511}, {kb(1), kb(2), kb(2)}},
+    {"TwoAndAHalfRoundsDownToTwo", {1025, 1025, 510}, {kb(1), kb(2), kb(2), kb(2)}},
+    {"UnderThreeAndAHalf", {1025, 1025, 1025, 508}, {kb(1), kb(2), kb(3), kb(3), kb(3)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reads, TrafficAfterEveryRead, testing::ValuesIn(readCases),
+                         [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TrafficMeter, StartsAtZeroAndIsNotAddedUpOverDownloads) {
   EXPECT_EQ(label(), kb(0));

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "demo/DemoPages.h"
-#include "scheme/SchemeSettings.h"
-#include "scheme/hiMainForm_1FEA490.h"
 #include "internet/CurlInternet.h"
 #include "platform/qt/QtWidgetControl.h"
+#include "scheme/SchemeSettings.h"
+#include "scheme/hiMainForm_1FEA490.h"
 #include "tests/support/QtDriver.h"
 #include "tests/support/SchemeFixture.h"
 
@@ -44,8 +44,8 @@ class MainWindow : public testing::Test {
       windowVisibleAtBox.push_back(form() && form()->isVisible());
       return 0;
     });
-    scheme = std::make_unique<TClassMainForm_1FEA490>(driver.platform(), internet, TSchemeSettings{site.host()},
-                                                      &hints);
+    scheme =
+        std::make_unique<TClassMainForm_1FEA490>(driver.platform(), internet, TSchemeSettings{site.host()}, &hints);
   }
   void TearDown() override {
     goInert();

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "demo/DemoPages.h"
-#include "scheme/SchemeTexts.h"
 #include "scheme/SchemeSettings.h"
+#include "scheme/SchemeTexts.h"
 
 namespace hardening {
 

@@ -54,3 +54,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
 # The window's fonts stand in for Arial, MS Sans Serif and Tahoma.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2 | fonts-dejavu-core")
 include(CPack)
+
+if(LOOTMINE_TESTS)
+  add_subdirectory(tests/package)
+endif()

@@ -1,10 +1,14 @@
 // The window program: "/ih" as the first argument shows only the information
-// box; anything else runs the scheme in the Qt window.
+// box; "--version" prints the version and ends before any window exists, so
+// a packager's check needs no display; anything else runs the scheme in the
+// Qt window.
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "BuildConfig.h"
 #include "internet/CurlInternet.h"
 #include "platform/qt/QtPlatform.h"
 #include "scheme/CommandLine.h"
@@ -13,6 +17,7 @@
 int main(int argc, char** argv) {
   std::vector<std::string_view> arguments(argv, argv + argc);
   std::string argument = firstArgument(arguments);
+  if (argument == "--version") return std::puts("lootmine " LOOTMINE_VERSION) < 0 ? 1 : 0;
 
   platform::QtPlatform platform(argc, argv);
   if (asksForInformation(argument)) {

@@ -1,5 +1,6 @@
 // lootmine-demo-site [--port P] [--rows N] [--log FILE]
 // lootmine-demo-site --expected-sql BASEFILE
+// lootmine-demo-site --help | --version
 //
 // Serves generated NPC pages on 127.0.0.1 (port 8686 unless told; 0 picks a
 // free port) until SIGINT or SIGTERM. Says "listening on 127.0.0.1:PORT" on
@@ -21,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "BuildConfig.h"
 #include "demo/DemoPages.h"
 #include "demo/DemoSite.h"
 
@@ -28,7 +30,8 @@ namespace {
 
 constexpr const char* usage =
     "usage: lootmine-demo-site [--port P] [--rows N] [--log FILE]\n"
-    "       lootmine-demo-site --expected-sql BASEFILE\n";
+    "       lootmine-demo-site --expected-sql BASEFILE\n"
+    "       lootmine-demo-site --help | --version\n";
 constexpr std::string_view resultHeader = "INSERT INTO droplist (mobId, itemId, max, min, chance) VALUES";
 constexpr int defaultPort = 8686;
 
@@ -85,6 +88,8 @@ bool printExpectedSql(const char* basePath) {
 int main(int argc, char** argv) {
   SiteOptions options;
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return std::fputs(usage, stdout) < 0 ? 1 : 0;
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    return std::puts("lootmine-demo-site " LOOTMINE_VERSION) < 0 ? 1 : 0;
   if (argc == 3 && std::strcmp(argv[1], "--expected-sql") == 0) {
     if (printExpectedSql(argv[2])) return 0;
     return std::fprintf(stderr, "lootmine-demo-site: %s is no base of \"/\" + id lines\n", argv[2]), 1;

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the two images of the TOPICON icon group (16 x 16 and 32 x 32, 24-bit
-colour): a gold nugget under a pick on a dark slate tile. Standard library
-only, so it runs anywhere without a display; the PNGs are committed beside it."""
+"""Draws the program's icon, a gold nugget under a pick on a dark slate tile, in
+24-bit colour at 16, 32, 48 and 256 pixels: the 16 and 32 are the images of
+the TOPICON icon group in the Qt resource, and all four go into the hicolor
+theme when the program is installed, so the window and the desktop show the
+same picture. Standard library only, so it runs anywhere without a display;
+the PNGs are committed beside it."""
 import math
 import struct
 import zlib
@@ -60,6 +63,6 @@ def png(size):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(image(size), 9)) + chunk(b"IEND", b"")
 
 
-for size in (16, 32):
+for size in (16, 32, 48, 256):
     with open(f"topicon-{size}.png", "wb") as f:
         f.write(png(size))

@@ -25,19 +25,19 @@ TText TText::substr(size_t offset, size_t count) const {
   return TText(buffer_, offset_ + offset, size);
 }
 
-bool TText::holdsWholeBufferAlone() const {
+bool TText::writable() const {
   return buffer_ && buffer_.use_count() == 1 && offset_ == 0 && (size_ == npos || size_ == buffer_->size());
 }
 
 std::string& TText::edit() {
-  if (!holdsWholeBufferAlone()) buffer_ = std::make_shared<std::string>(view());
+  if (!writable()) buffer_ = std::make_shared<std::string>(view());
   offset_ = 0;
   size_ = npos;
   return *buffer_;
 }
 
 std::string TText::take() {
-  std::string bytes = holdsWholeBufferAlone() ? std::move(*buffer_) : std::string(view());
+  std::string bytes = writable() ? std::move(*buffer_) : std::string(view());
   clear();
   return bytes;
 }

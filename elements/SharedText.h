@@ -47,6 +47,8 @@ class TText {
   // its whole buffer, copied otherwise. The text is empty afterwards.
   std::string take();
   void clear() { *this = TText(); }
+  // Whether edit() would write in place, without copying.
+  bool writable() const;
 
   friend bool operator==(const TText& a, const TText& b) { return a.view() == b.view(); }
   friend bool operator==(const TText& a, std::string_view b) { return a.view() == b; }
@@ -55,8 +57,6 @@ class TText {
   friend std::ostream& operator<<(std::ostream& out, const TText& text) { return out << text.view(); }
 
  private:
-  bool holdsWholeBufferAlone() const;
-
   Buffer buffer_;  // null: the empty text
   size_t offset_ = 0;
   size_t size_ = npos;  // npos: to the end of the buffer

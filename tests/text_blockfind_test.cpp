@@ -56,6 +56,32 @@ TEST(FindFrom, ManyNearMisses) {
   }
 }
 
+// The last places of a text, fewer than a block, are looked at in one block
+// that reaches back over places already passed: a match among those must not
+// be found again, one in the tail must.
+TEST(FindFrom, TheTailOfALongText) {
+  const std::string x(30, 'x');
+  auto with = [&](std::initializer_list<size_t> at) {
+    std::string s = x;
+    for (size_t i : at) s.replace(i, 2, "ab");
+    return s;
+  };
+  struct Case {
+    std::string s;
+    size_t from, expected;
+  } cases[] = {
+      {with({19, 27}), 21, 28},  // a match passed over before From, then the real one
+      {with({19}), 21, 0},       // only a match before From
+      {with({28}), 1, 29},       // the very last place, after a whole block
+      {with({16}), 14, 17},      // in the block that reaches back
+      {with({0}), 1, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindFrom("ab", c.s, c.from), c.expected) << c.s << " from " << c.from;
+    EXPECT_EQ(textref::findFrom("ab", c.s, c.from), c.expected) << "reference agrees";
+  }
+}
+
 struct BlockFindExample {
   BlockFindCase setup;
   BlockFindOutcome expected;

@@ -53,24 +53,43 @@ const char* scanPlaces(PlaceCheck& check, const char*& at, const char* lastStart
 }
 
 #if defined(__SSE2__)
-// Sixteen places at a time: one bit for each that holds the first and the
-// last byte. Leaves at on the first block not wholly looked at.
-const char* scanBlocks(PlaceCheck& check, const char*& at, const char* lastStart) {
+// One bit for each of the sixteen places from at that holds the first and
+// the last byte of the pattern.
+unsigned candidates(std::string_view sub, const char* at, __m128i first, __m128i last) {
+  __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + sub.size() - 1));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+}
+
+// Checks the places of bits in full, in order.
+const char* checkCandidates(PlaceCheck& check, const char* at, unsigned bits) {
+  for (; bits != 0; bits &= bits - 1) {
+    const char* place = at + __builtin_ctz(bits);
+    if (check.matches(place)) return place;
+    if (check.exhausted()) return nullptr;
+  }
+  return nullptr;
+}
+
+// Sixteen places at a time. The last places, fewer than sixteen, are looked
+// at in one more block that ends with the last place, when the text reaches
+// back that far, with the places already looked at masked off. Leaves at past
+// the places looked at.
+const char* scanBlocks(PlaceCheck& check, const char*& at, const char* lastStart, const char* begin) {
   const std::string_view sub = check.sub();
   const __m128i first = _mm_set1_epi8(sub.front());
   const __m128i last = _mm_set1_epi8(sub.back());
   for (; lastStart - at >= 15; at += 16) {
-    __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + sub.size() - 1));
-    auto both = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
-    for (; both != 0; both &= both - 1) {
-      const char* place = at + __builtin_ctz(both);
-      if (check.matches(place)) return place;
-      if (check.exhausted()) return nullptr;
-    }
+    if (const char* match = checkCandidates(check, at, candidates(sub, at, first, last))) return match;
+    if (check.exhausted()) return nullptr;
   }
-  return nullptr;
+  if (at > lastStart || lastStart - begin < 15) return nullptr;
+  const char* block = lastStart - 15;
+  unsigned seen = static_cast<unsigned>(at - block);
+  const char* match = checkCandidates(check, block, candidates(sub, block, first, last) >> seen << seen);
+  if (!check.exhausted()) at = lastStart + 1;
+  return match;
 }
 #endif
 
@@ -84,7 +103,7 @@ size_t findOffset(std::string_view sub, std::string_view s, size_t start) {
   PlaceCheck check(sub, at);
   const char* match = nullptr;
 #if defined(__SSE2__)
-  match = scanBlocks(check, at, lastStart);
+  match = scanBlocks(check, at, lastStart, begin);
 #endif
   if (!match) match = scanPlaces(check, at, lastStart);
   if (!match && check.exhausted() && at <= lastStart)

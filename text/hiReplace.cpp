@@ -19,7 +19,8 @@ std::string_view readOrProperty(TData& incoming, const TLink& input, const std::
 // Rewrites text, copying its bytes only when there is something to replace
 // and others share them.
 void replaceIn(TText& text, std::string_view pattern, std::string_view replacement, const TReplaceTest& test = {}) {
-  if (text.empty() || findOffset(pattern, text, 0) == std::string_view::npos) return;
+  if (text.empty()) return;
+  if (!text.writable() && findOffset(pattern, text, 0) == std::string_view::npos) return;
   ReplaceAll(text.edit(), pattern, replacement, test);
 }
 

@@ -23,6 +23,7 @@ void forEachPiece(size_t from, size_t count, Piece piece) {
 }  // namespace
 
 size_t TBlockMemoryStream::write(const void* bytes, size_t count) {
+  if (joined_) return joined_->write(bytes, count);
   if (count == 0) return 0;
   if (position_ > std::numeric_limits<size_t>::max() - count) return 0;
   if (position_ + count > size_ && !growTo(position_ + count)) return 0;
@@ -35,6 +36,7 @@ size_t TBlockMemoryStream::write(const void* bytes, size_t count) {
 }
 
 size_t TBlockMemoryStream::read(void* bytes, size_t count) {
+  if (joined_) return joined_->read(bytes, count);
   size_t available = position_ < size_ ? size_ - position_ : 0;
   size_t n = std::min(count, available);
   char* to = static_cast<char*>(bytes);
@@ -45,7 +47,35 @@ size_t TBlockMemoryStream::read(void* bytes, size_t count) {
   return n;
 }
 
-void TBlockMemoryStream::seek(int64_t position) { position_ = position < 0 ? 0 : static_cast<size_t>(position); }
+int64_t TBlockMemoryStream::size() const { return joined_ ? joined_->size() : static_cast<int64_t>(size_); }
+
+int64_t TBlockMemoryStream::position() const { return joined_ ? joined_->position() : static_cast<int64_t>(position_); }
+
+void TBlockMemoryStream::seek(int64_t position) {
+  if (joined_) return joined_->seek(position);
+  position_ = position < 0 ? 0 : static_cast<size_t>(position);
+}
+
+std::shared_ptr<std::string> TBlockMemoryStream::sharedBytes() {
+  if (joined_) return joined_->sharedBytes();
+  // Joined a block at a time, each let go once copied: the bytes are held
+  // twice over for no more than a block.
+  std::shared_ptr<std::string> whole;
+  try {
+    whole = std::make_shared<std::string>();
+    whole->reserve(size_);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  for (size_t block = 0; block < blocks_.size(); ++block) {
+    whole->append(blocks_[block].get(), std::min(blockSize, size_ - block * blockSize));
+    blocks_[block].reset();
+  }
+  blocks_.clear();
+  joined_.emplace(whole);
+  joined_->seek(static_cast<int64_t>(position_));
+  return whole;
+}
 
 bool TBlockMemoryStream::growTo(size_t size) {
   const size_t blocksNeeded = size / blockSize + (size % blockSize != 0);

@@ -5,10 +5,14 @@
 // write, a write past the end filling the gap with zero bytes), but keeps the
 // bytes in blocks of a fixed size: growing never moves what was written. A
 // page read a kilobyte at a time would otherwise be copied into a buffer
-// twice as large each time it fills, the reads waiting on each copy.
+// twice as large each time it fills, the reads waiting on each copy. Asked
+// for its bytes in one piece, it joins its blocks once and is a plain memory
+// stream from then on.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Stream.h"
@@ -19,9 +23,10 @@ class TBlockMemoryStream final : public platform::TStream {
 
   size_t write(const void* bytes, size_t count) override;
   size_t read(void* bytes, size_t count) override;
-  int64_t size() const override { return static_cast<int64_t>(size_); }
-  int64_t position() const override { return static_cast<int64_t>(position_); }
+  int64_t size() const override;
+  int64_t position() const override;
   void seek(int64_t position) override;
+  std::shared_ptr<std::string> sharedBytes() override;
 
  private:
   // Makes room for size bytes, the new ones zero; false when memory ran out.
@@ -30,4 +35,5 @@ class TBlockMemoryStream final : public platform::TStream {
   std::vector<std::unique_ptr<char[]>> blocks_;
   size_t size_ = 0;
   size_t position_ = 0;
+  std::optional<platform::TMemoryStream> joined_;
 };

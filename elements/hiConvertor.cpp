@@ -29,5 +29,11 @@ void THIConvertor::Convert(TData& data, uint16_t) {
   if (Mode != streamToText) return;
   TStream* stream = readStream(data, dataIn.Data);
   if (!stream) return;
+  // A stream that holds its bytes in one piece lends them: the text shares
+  // them, and the stream ends where a whole read would leave it.
+  if (std::shared_ptr<std::string> whole = stream->sharedBytes()) {
+    stream->seek(stream->size());
+    return deferString(data, out.Result, TText(std::move(whole)));
+  }
   deferString(data, out.Result, readWhole(*stream));
 }

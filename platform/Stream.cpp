@@ -12,16 +12,18 @@ namespace platform {
 
 size_t TMemoryStream::write(const void* bytes, size_t count) {
   if (count == 0) return 0;
-  if (position_ + count > bytes_.size()) bytes_.resize(position_ + count);
-  std::memcpy(bytes_.data() + position_, bytes, count);
+  // Bytes handed out stay as they were.
+  if (bytes_.use_count() > 1) bytes_ = std::make_shared<std::string>(*bytes_);
+  if (position_ + count > bytes_->size()) bytes_->resize(position_ + count);
+  std::memcpy(bytes_->data() + position_, bytes, count);
   position_ += count;
   return count;
 }
 
 size_t TMemoryStream::read(void* bytes, size_t count) {
-  size_t available = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
+  size_t available = position_ < bytes_->size() ? bytes_->size() - position_ : 0;
   size_t n = std::min(count, available);
-  if (n > 0) std::memcpy(bytes, bytes_.data() + position_, n);
+  if (n > 0) std::memcpy(bytes, bytes_->data() + position_, n);
   position_ += n;
   return n;
 }

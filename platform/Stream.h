@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -18,20 +19,29 @@ class TStream {
   virtual int64_t size() const = 0;
   virtual int64_t position() const = 0;
   virtual void seek(int64_t position) = 0;
+  // The whole contents as one buffer that others may go on holding, for a
+  // stream that can give them so (null otherwise): a reader then needs no
+  // copy. The stream never changes a buffer it has handed out; a later write
+  // goes to a copy.
+  virtual std::shared_ptr<std::string> sharedBytes() { return nullptr; }
 };
 
-// Empty at position 0, growing with every write.
+// Empty at position 0 (or holding bytes), growing with every write.
 class TMemoryStream final : public TStream {
  public:
+  TMemoryStream() = default;
+  explicit TMemoryStream(std::shared_ptr<std::string> bytes) : bytes_(std::move(bytes)) {}
+
   size_t write(const void* bytes, size_t count) override;
   size_t read(void* bytes, size_t count) override;
-  int64_t size() const override { return static_cast<int64_t>(bytes_.size()); }
+  int64_t size() const override { return static_cast<int64_t>(bytes_->size()); }
   int64_t position() const override { return static_cast<int64_t>(position_); }
   void seek(int64_t position) override;
-  const std::string& bytes() const { return bytes_; }
+  std::shared_ptr<std::string> sharedBytes() override { return bytes_; }
+  const std::string& bytes() const { return *bytes_; }
 
  private:
-  std::string bytes_;
+  std::shared_ptr<std::string> bytes_ = std::make_shared<std::string>();
   size_t position_ = 0;
 };
 

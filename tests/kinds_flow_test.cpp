@@ -201,6 +201,24 @@ TEST_F(FlowTest, ConvertorReadsTheWholeStreamFromTheStartAndLeavesItAtTheEnd) {
   EXPECT_EQ(stream.position(), static_cast<int64_t>(page.size()));
 }
 
+// A page is not copied on its way to text; a later write to the stream
+// changes neither text.
+TEST_F(FlowTest, ConvertorTextsShareTheStreamsBytesAndKeepThem) {
+  TMemoryStream stream;
+  stream.write("page", 4);
+  THIConvertor convertor;
+  convertor.out.Result = first.link();
+  Caller<&THIConvertor::Convert, THIConvertor> caller{convertor, log};
+  caller.fire(dtStream(&stream));
+  caller.fire(dtStream(&stream));
+  ASSERT_EQ(log.values.size(), 2u);
+  EXPECT_EQ(log.values[0].StrValue.data(), log.values[1].StrValue.data()) << "one buffer for both";
+  stream.seek(0);
+  stream.write("PAGE", 4);
+  EXPECT_EQ(log.values[0].StrValue, "page");
+  EXPECT_EQ(stream.bytes(), "PAGE");
+}
+
 TEST_F(FlowTest, ConvertorFiresNothingWithoutAStream) {
   THIConvertor convertor;
   convertor.out.Result = first.link();

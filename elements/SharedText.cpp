@@ -1,20 +1,39 @@
 #include "elements/SharedText.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
+void TText::setInline(std::string_view bytes) {
+  buffer_.reset();
+  offset_ = 0;
+  size_ = bytes.size();
+  std::memcpy(inline_, bytes.data(), bytes.size());
+}
+
 TText::TText(std::string text) {
-  if (!text.empty()) buffer_ = std::make_shared<std::string>(std::move(text));
+  if (text.size() <= inlineCapacity)
+    setInline(text);
+  else
+    buffer_ = std::make_shared<std::string>(std::move(text));
+  if (buffer_) size_ = npos;
+}
+
+TText::TText(std::string_view text) {
+  if (text.size() <= inlineCapacity) {
+    setInline(text);
+    return;
+  }
+  buffer_ = std::make_shared<std::string>(text);
+  size_ = npos;
 }
 
 TText::TText(Buffer buffer, size_t offset, size_t size) : buffer_(std::move(buffer)), offset_(offset), size_(size) {
-  if (!buffer_) {
-    offset_ = 0;
-    size_ = npos;
-  }
+  if (!buffer_) setInline({});
 }
 
 std::string_view TText::view() const {
-  if (!buffer_) return {};
+  if (!buffer_) return std::string_view(inline_, size_);
   return std::string_view(*buffer_).substr(offset_, size_);
 }
 
@@ -22,6 +41,7 @@ TText TText::substr(size_t offset, size_t count) const {
   std::string_view whole = view();
   if (offset >= whole.size()) return TText();
   size_t size = std::min(count, whole.size() - offset);
+  if (!buffer_ || size <= inlineCapacity) return TText(whole.substr(offset, size));
   return TText(buffer_, offset_ + offset, size);
 }
 
@@ -30,7 +50,16 @@ bool TText::writable() const {
 }
 
 std::string& TText::edit() {
-  if (!writable()) buffer_ = std::make_shared<std::string>(view());
+  if (!writable()) {
+    // Texts are written to grow a little as often as not (a replacement a
+    // few bytes longer than its pattern): room for that comes with the copy.
+    constexpr size_t roomToGrow = 32;
+    std::string_view bytes = view();
+    auto copy = std::make_shared<std::string>();
+    copy->reserve(bytes.size() + roomToGrow);
+    copy->assign(bytes);
+    buffer_ = std::move(copy);
+  }
   offset_ = 0;
   size_ = npos;
   return *buffer_;

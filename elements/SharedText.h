@@ -6,6 +6,9 @@
 // cut into blocks that all share the page's one buffer. The bytes are copied
 // only when a text is written while others still see them.
 //
+// A short text keeps its bytes in the value itself and needs no buffer: the
+// cells and tuples of a row are such texts.
+//
 // A text is a value: nothing a holder of one copy does changes what another
 // copy shows. Buffers are shared between threads only through their counts,
 // which are atomic; a text itself belongs to one thread at a time.
@@ -21,10 +24,12 @@ class TText {
   using Buffer = std::shared_ptr<std::string>;
   static constexpr size_t npos = std::string_view::npos;
 
+  static constexpr size_t inlineCapacity = 23;
+
   TText() = default;
   TText(std::string text);  // NOLINT: a string is a text; its bytes are taken, not copied
-  TText(std::string_view text) : TText(std::string(text)) {}
-  TText(const char* text) : TText(std::string(text)) {}
+  TText(std::string_view text);
+  TText(const char* text) : TText(std::string_view(text)) {}
   // The whole of buffer, or size bytes of it from offset; the buffer must not
   // change while a text views it (holders write through edit()).
   explicit TText(Buffer buffer, size_t offset = 0, size_t size = npos);
@@ -41,7 +46,8 @@ class TText {
   TText substr(size_t offset, size_t count = npos) const;
 
   // The bytes for writing. They are copied first unless this text alone holds
-  // its whole buffer; the text then shows whatever the caller leaves there.
+  // its whole buffer (a short text moves into one); the text then shows
+  // whatever the caller leaves there.
   std::string& edit();
   // The bytes as a string of their own: moved out when this text alone holds
   // its whole buffer, copied otherwise. The text is empty afterwards.
@@ -57,9 +63,12 @@ class TText {
   friend std::ostream& operator<<(std::ostream& out, const TText& text) { return out << text.view(); }
 
  private:
-  Buffer buffer_;  // null: the empty text
+  void setInline(std::string_view bytes);
+
+  Buffer buffer_;  // null: the bytes are in inline_
   size_t offset_ = 0;
-  size_t size_ = npos;  // npos: to the end of the buffer
+  size_t size_ = 0;  // with a buffer, npos: to its end
+  char inline_[inlineCapacity] = {};
 };
 
 inline std::string operator+(const TText& a, std::string_view b) { return a.str().append(b); }

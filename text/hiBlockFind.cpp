@@ -13,6 +13,7 @@ class TWorkingText {
   explicit TWorkingText(const TText& source) : source_(source) {}
 
   void cut(size_t begin, size_t end, std::string_view insert) {
+    if (!cut_) result_.reserve(source_.size() - (end - begin) + insert.size());
     cut_ = true;
     result_.append(source_.view().substr(kept_, begin - kept_)).append(insert);
     kept_ = end;

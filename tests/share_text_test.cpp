@@ -1,0 +1,81 @@
+// The text value of the element graph: copies and parts share bytes, and
+// writing one text never changes what another shows.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "elements/SharedText.h"
+
+namespace {
+
+// On both sides of the length up to which a text keeps its bytes in itself.
+class SharedTextLengths : public testing::TestWithParam<size_t> {};
+
+TEST_P(SharedTextLengths, WritingACopyLeavesTheOriginal) {
+  const std::string bytes(GetParam(), 'a');
+  TText original(bytes);
+  TText copy = original;
+  copy.edit() += "b";
+  EXPECT_EQ(original, bytes);
+  EXPECT_EQ(copy, bytes + "b");
+}
+
+TEST_P(SharedTextLengths, APartWrittenLeavesTheWhole) {
+  const std::string bytes = std::string(GetParam(), 'a') + "xyz";
+  TText whole(bytes);
+  TText part = whole.substr(GetParam(), 2);
+  EXPECT_EQ(part, "xy");
+  part.edit()[0] = 'X';
+  EXPECT_EQ(part, "Xy");
+  EXPECT_EQ(whole, bytes);
+}
+
+TEST_P(SharedTextLengths, TakeGivesTheBytesAndLeavesItEmpty) {
+  const std::string bytes(GetParam(), 'q');
+  TText text(bytes);
+  TText other = text;
+  EXPECT_EQ(text.take(), bytes);
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(other, bytes) << "a copy keeps its bytes";
+  EXPECT_EQ(other.take(), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SharedTextLengths,
+                         testing::Values(size_t{0}, size_t{1}, TText::inlineCapacity, TText::inlineCapacity + 1,
+                                         size_t{4096}),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                           return "Length" + std::to_string(info.param);
+                         });
+
+TEST(SharedText, PartsOfALongTextShareItsBuffer) {
+  TText page(std::string(1000, 'p'));
+  TText block = page.substr(100, 500);
+  EXPECT_EQ(block.data(), page.data() + 100);
+  EXPECT_EQ(block.size(), 500u);
+  EXPECT_FALSE(block.writable()) << "the page still sees those bytes";
+  EXPECT_EQ(page.substr(2000), "");
+  EXPECT_EQ(page.substr(990, 50).size(), 10u);
+}
+
+TEST(SharedText, AloneWithItsWholeBufferATextIsWrittenInPlace) {
+  TText text(std::string(100, 'w'));
+  const char* bytes = text.data();
+  ASSERT_TRUE(text.writable());
+  text.edit()[0] = 'W';
+  EXPECT_EQ(text.data(), bytes);
+  TText copy = text;
+  EXPECT_FALSE(text.writable());
+  copy.clear();
+  EXPECT_TRUE(text.writable()) << "the copy let go";
+}
+
+TEST(SharedText, ZeroBytesAreBytes) {
+  const std::string bytes("a\0b", 3);
+  TText text(bytes);
+  EXPECT_EQ(text.size(), 3u);
+  EXPECT_EQ(text, bytes);
+  EXPECT_EQ(TText(std::string_view(bytes)).substr(1), std::string("\0b", 2));
+}
+
+}  // namespace

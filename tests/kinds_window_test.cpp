@@ -11,17 +11,17 @@
 #include "elements/hiMainForm.h"
 #include "elements/hiMessage.h"
 #include "platform/headless/HeadlessForm.h"
-#include "platform/headless/HeadlessPlatform.h"
 #include "tests/support/KindsProbe.h"
+#include "tests/support/RecordingPlatform.h"
 
 using namespace kinds_test;
-using platform::HeadlessPlatform;
+using platform::testing::RecordingPlatform;
 
 namespace {
 
 class WindowTest : public ::testing::Test {
  protected:
-  HeadlessPlatform layer{HeadlessPlatform::Clock::Manual};
+  RecordingPlatform layer{RecordingPlatform::Clock::Manual};
   THIMainForm mainForm{layer};
 
   void TearDown() override { goInert(); }

@@ -9,6 +9,7 @@
 #include "platform/headless/HeadlessListBox.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/support/PlatformBehaviour.h"
+#include "tests/support/RecordingPlatform.h"
 
 namespace platform::testing {
 
@@ -32,7 +33,7 @@ class HeadlessTest : public ::testing::Test {
     return timer;
   }
 
-  HeadlessPlatform headless{HeadlessPlatform::Clock::Manual};
+  RecordingPlatform headless{HeadlessPlatform::Clock::Manual};
   std::vector<Tick> ticks;
 };
 

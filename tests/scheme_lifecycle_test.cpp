@@ -14,6 +14,7 @@
 #include "scheme/SchemeSettings.h"
 #include "scheme/SchemeTexts.h"
 #include "tests/support/FakeInternet.h"
+#include "tests/support/RecordingPlatform.h"
 #include "tests/support/SchemeFixture.h"
 
 namespace {
@@ -162,7 +163,7 @@ TEST_F(SchemeLifecycle, ControlsCarryTheirFontColourAndEdge) {
 TEST_F(SchemeLifecycle, StartShowsTheNoticeBeforeTheWindow) {
   startWindow();
   ASSERT_EQ(platform.messageBoxes().size(), 1u);
-  const platform::MessageBoxRecord& notice = platform.messageBoxes().front();
+  const platform::testing::MessageBoxRecord& notice = platform.messageBoxes().front();
   EXPECT_EQ(notice.request.text, scheme::startUpNotice);
   EXPECT_EQ(std::count(notice.request.text.begin(), notice.request.text.end(), '\n'), 3) << "three lines";
   EXPECT_TRUE(notice.request.text.ends_with("\r\n"));
@@ -250,14 +251,14 @@ TEST_F(SchemeLifecycle, ClosingMidScanEndsTheLoopAndLaterEventsAreInert) {
 // The program entry on the headless layer.
 class ProgramEntry : public testing::Test {
  protected:
-  platform::HeadlessPlatform platform{platform::HeadlessPlatform::Clock::Manual};
+  platform::testing::RecordingPlatform platform{platform::HeadlessPlatform::Clock::Manual};
   fakenet::FakeInternet internet;
 };
 
 TEST_F(ProgramEntry, InformationBoxAloneHasNoOwnerNoIconAndOneButton) {
   showInformationBox(platform);
   ASSERT_EQ(platform.messageBoxes().size(), 1u);
-  const platform::MessageBoxRecord& box = platform.messageBoxes().front();
+  const platform::testing::MessageBoxRecord& box = platform.messageBoxes().front();
   EXPECT_EQ(box.owner, nullptr);
   EXPECT_FALSE(box.request.owned);
   EXPECT_EQ(box.request.icon, platform::MessageIcon::None);

@@ -258,11 +258,11 @@ TEST_F(HeadlessTest, FocusGoesOnlyToReachableControlsAndLeavesOneThatIsHidden) {
 TEST_F(HeadlessTest, SelectingOutsideTheLinesClearsTheSelection) {
   auto* list = static_cast<HeadlessListBox*>(headless.createForm()->createListBox());
   list->setLines({"a", "b"});
-  list->simulateSelect(1);
+  list->select(1);
   EXPECT_EQ(list->selectedIndex(), 1);
-  list->simulateSelect(2);
+  list->select(2);
   EXPECT_EQ(list->selectedIndex(), -1);
-  list->simulateSelect(0);
+  list->select(0);
   list->setLines({"c"});
   EXPECT_EQ(list->selectedIndex(), -1);
 }

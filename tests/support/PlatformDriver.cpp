@@ -1,6 +1,6 @@
 #include "tests/support/PlatformDriver.h"
 
-#include "platform/headless/HeadlessListBox.h"
+#include "platform/headless/HeadlessCast.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace platform::testing {
@@ -28,7 +28,7 @@ class HeadlessDriver final : public PlatformDriver {
   void answerFileDialogs(std::function<std::optional<Bytes>(const FileDialogRequest&)> handler) override {
     platform_.setFileDialogHandler(std::move(handler));
   }
-  void selectLine(ListBox& list, int index) override { static_cast<HeadlessListBox&>(list).simulateSelect(index); }
+  void selectLine(ListBox& list, int index) override { asHeadless(list).select(index); }
   void endLoop() override {
     platform_.quit();
     platform_.runLoop();

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/headless/HeadlessCast.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/support/HardeningCloseSuite.h"
 #include "tests/support/HardeningPlatform.h"
@@ -96,7 +97,7 @@ TEST_F(HardeningClose, TeardownWaitsForAWorkerOnItsWayToTheLoop) {
     std::function<void()> beforeClose;
   } cases[] = {
       {"closed", nullptr},
-      {"superseded, then closed", [] { ClassMainForm_1FEA490->UrlEdit->edit()->simulateTyping("x"); }},
+      {"superseded, then closed", [] { platform::asHeadless(*ClassMainForm_1FEA490->UrlEdit->edit()).type("x"); }},
   };
   for (const auto& worker : cases) {
     SCOPED_TRACE(worker.name);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "demo/DemoPages.h"
-#include "platform/headless/HeadlessForm.h"
+#include "platform/headless/HeadlessCast.h"
 #include "scheme/ProgramRun.h"
 #include "scheme/SchemeSettings.h"
 #include "scheme/SchemeTexts.h"
@@ -155,7 +155,7 @@ TEST_F(SchemeLifecycle, ControlsCarryTheirFontColourAndEdge) {
   }
   EXPECT_EQ(s.MainForm->form()->caption(), "Lootmine DEMO 2.0");
   EXPECT_EQ(s.MainForm->form()->geometry(), (platform::Rect{0, 0, 416, 403}));
-  auto* form = static_cast<platform::HeadlessForm*>(s.MainForm->form());
+  auto* form = &platform::asHeadless(*s.MainForm->form());
   EXPECT_EQ(form->borderStyle(), platform::BorderStyle::Sizeable);
   EXPECT_EQ(form->icon(), "TOPICON");
 }
@@ -189,8 +189,8 @@ TEST_F(SchemeLifecycle, InitialTextsOfTheFieldsStartNothing) {
 
 TEST_F(SchemeLifecycle, InfoButtonShowsTheExampleAddress) {
   startWindow();
-  scheme->InfoButton->button()->simulateClick();
-  scheme->InfoButton->button()->simulateClick();
+  platform::asHeadless(*scheme->InfoButton->button()).click();
+  platform::asHeadless(*scheme->InfoButton->button()).click();
   ASSERT_EQ(platform.messageBoxes().size(), 3u);
   const platform::MessageBoxRequest& info = platform.messageBoxes().back().request;
   // "Парсер поддерживает ссылки стандарта:", a line break, an example address
@@ -216,11 +216,11 @@ TEST_F(SchemeLifecycle, TabMovesTheFocusInCreationOrder) {
     return std::string("?");
   };
   startWindow();
-  platform::Form& form = *scheme->MainForm->form();
+  platform::HeadlessForm& form = platform::asHeadless(*scheme->MainForm->form());
   Lines forwards;
-  for (int i = 0; i < 8; ++i) forwards.push_back(nameOf(form.simulateTab(false)));
+  for (int i = 0; i < 8; ++i) forwards.push_back(nameOf(form.pressTab(false)));
   Lines backwards;
-  for (int i = 0; i < 2; ++i) backwards.push_back(nameOf(form.simulateTab(true)));
+  for (int i = 0; i < 2; ++i) backwards.push_back(nameOf(form.pressTab(true)));
 
   EXPECT_EQ(forwards, (Lines{"ResultList", "UrlEdit", "DefaultChanceEdit", "StartButton", "OpenButton", "IntervalEdit",
                              "InfoButton", "ResultList"}));
@@ -232,7 +232,7 @@ TEST_F(SchemeLifecycle, ClosingMidScanEndsTheLoopAndLaterEventsAreInert) {
   startWindow();
   loadBase("/1\r\n/1\r\n");
   clickStart();
-  scheme->MainForm->form()->simulateClose();
+  platform::asHeadless(*scheme->MainForm->form()).close();
   EXPECT_FALSE(isLive());
 
   clickStart();
@@ -272,7 +272,7 @@ TEST_F(ProgramEntry, RunBuildsStartsLoopsUntilClosedAndTearsDownInReverse) {
   bool visibleAtNotice = true;
   platform.setMessageBoxHandler([&](const platform::MessageBoxRequest&) {
     visibleAtNotice = ClassMainForm_1FEA490->MainForm->form()->visible();
-    platform.post([] { ClassMainForm_1FEA490->MainForm->form()->simulateClose(); });
+    platform.post([] { platform::asHeadless(*ClassMainForm_1FEA490->MainForm->form()).close(); });
     return 0;
   });
   runScheme(platform, internet, {}, &lifecycle);

@@ -127,7 +127,7 @@ void SchemeFixture::loadBase(const std::string& base) {
   std::string path = basePath_;
   platform.setFileDialogHandler(
       [path](const platform::FileDialogRequest&) { return std::optional<std::string>(path); });
-  scheme->OpenButton->button()->simulateClick();
+  platform::asHeadless(*scheme->OpenButton->button()).click();
   platform.setFileDialogHandler(nullptr);
 }
 

@@ -16,6 +16,7 @@
 
 #include "elements/hiHintManager.h"
 #include "internet/CurlInternet.h"
+#include "platform/headless/HeadlessCast.h"
 #include "scheme/hiMainForm_1FEA490.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RecordingPlatform.h"
@@ -98,7 +99,7 @@ class SchemeFixture : public testing::Test {
   void openPage(const std::string& npcId);
   // Loads base as the base file, through OpenButton and the open dialog.
   void loadBase(const std::string& base);
-  void clickStart() { scheme->StartButton->button()->simulateClick(); }
+  void clickStart() { platform::asHeadless(*scheme->StartButton->button()).click(); }
 
   std::vector<std::string> tuples() const;  // the list lines below the header
   std::string title() const { return scheme->TitleLabel->label()->text(); }

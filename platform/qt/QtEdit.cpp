@@ -10,9 +10,31 @@
 
 namespace platform {
 
+namespace {
+
+// A line edit whose control hands it the text it holds before any typing
+// reaches it: typing goes into that text.
+class CatchingUpLineEdit final : public QLineEdit {
+ public:
+  explicit CatchingUpLineEdit(QWidget& parent) : QLineEdit(&parent) {}
+  void setBeforeTyping(std::function<void()> beforeTyping) { beforeTyping_ = std::move(beforeTyping); }
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod) beforeTyping_();
+    return QLineEdit::event(event);
+  }
+
+ private:
+  std::function<void()> beforeTyping_;
+};
+
+}  // namespace
+
 QtEdit::QtEdit(QWidget& parent, Release release)
-    : QtWidgetControl(new QLineEdit(&parent), {QPalette::Base, QPalette::Text, systemColor(colorWindow)}, true,
+    : QtWidgetControl(new CatchingUpLineEdit(parent), {QPalette::Base, QPalette::Text, systemColor(colorWindow)}, true,
                       std::move(release)) {
+  static_cast<CatchingUpLineEdit&>(line()).setBeforeTyping([this] { catchUp(); });
   // Page addresses and texts of any length pass whole.
   line().setMaxLength(std::numeric_limits<int>::max());
   QObject::connect(&line(), &QLineEdit::textEdited, [this] { reportChange(); });

@@ -37,7 +37,8 @@ class QtEdit final : public QtWidgetControl<Edit> {
 
   // A QLineEdit lays out each text it is given, seen or not. A field hidden
   // by its own flag (one that only holds a value between two steps) keeps
-  // its text and caret here instead, and hands them over when it is shown.
+  // its text and caret here instead, and hands them over when it is shown or
+  // typed into.
   bool behind_ = false;
   QString pending_;
   int pendingCaret_ = 0;

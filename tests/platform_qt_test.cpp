@@ -118,7 +118,7 @@ TEST_F(QtBackend, EditTextFollowsEveryChangeOfItsLineEdit) {
 TEST_F(QtBackend, HiddenEditKeepsItsTextAndCaretAndShowsThemWhenShown) {
   Edit* edit = form->createEdit();
   edit->setVisible(true);
-  edit->simulateTyping("abc");
+  driver.type(*edit, "abc");
   edit->setVisible(false);
   std::vector<Bytes> reports;
   edit->setChangedHandler([&] { reports.push_back(edit->text()); });
@@ -141,7 +141,7 @@ TEST_F(QtBackend, TypingIntoAHiddenEditIsWhatItShowsOnceShown) {
   Edit* edit = form->createEdit();
   edit->setVisible(false);
   edit->setText("0.001");
-  edit->simulateTyping("5");
+  driver.type(*edit, "5");
   EXPECT_EQ(edit->text(), "5");
   edit->setVisible(true);
   EXPECT_EQ(widget<QLineEdit>(*edit).text(), "5");
@@ -312,9 +312,9 @@ TEST_F(QtBackend, TabMovesNothingBeforeNavigationIsOn) {
   first->setVisible(true);
   second->setVisible(true);
   first->setFocus();
-  EXPECT_EQ(form->simulateTab(false), first);
+  EXPECT_EQ(driver.tab(*form, false), first);
   form->enableFocusNavigation();
-  EXPECT_EQ(form->simulateTab(false), second);
+  EXPECT_EQ(driver.tab(*form, false), second);
 }
 
 // ---- Tooltips -------------------------------------------------------------------

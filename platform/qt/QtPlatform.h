@@ -54,6 +54,8 @@ class QtPlatform final : public Platform {
   int waitingSynchroniseCalls() const;
   // The live forms, in creation order.
   std::vector<Form*> forms() const;
+  // The tooltip manager, which keeps each widget's tip.
+  const QtTooltips& tooltips() const { return *tooltips_; }
 
   // Writes a picture of the form as it is drawn to a PNG file (path in the
   // file system's bytes); false when it cannot be written.

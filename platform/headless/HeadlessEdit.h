@@ -12,7 +12,6 @@ class HeadlessEdit final : public HeadlessControl<Edit> {
   Bytes text() const override { return text_; }
   int caretPosition() const override { return caret_; }
   void setChangedHandler(std::function<void()> handler) override { changedHandler_ = std::move(handler); }
-  void simulateTyping(const Bytes& text) override { type(text); }
 
   // ---- The user's side
   // Typing replaces the whole text: the user selects it all and types text

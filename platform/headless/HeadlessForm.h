@@ -25,9 +25,7 @@ class HeadlessForm final : public HeadlessControl<Form>, private ControlHost {
   void setIcon(const Bytes& resourceName) override { icon_ = resourceName; }
   const Bytes& icon() const { return icon_; }
   void setCloseHandler(std::function<void()> handler) override { closeHandler_ = std::move(handler); }
-  void simulateClose() override { close(); }
   void enableFocusNavigation() override { focusNavigation_ = true; }
-  Control* simulateTab(bool backwards) override { return pressTab(backwards); }
 
   Edit* createEdit() override;
   Label* createLabel() override;

@@ -56,7 +56,6 @@ class HeadlessPlatform : public Platform, private ControlHost {
   void configureTooltips(const Font& font, int showAfterMs, int showForMs) override;
   void addTooltip(Control& control, const Bytes& text) override;
   void removeTooltip(Control& control) override;
-  std::optional<Bytes> tooltipOf(const Control& control) const override;
   // Runs until quit() (at once when quit() came before), then ends the loop:
   // synchronise is refused from then on, and every form and control is
   // destroyed, their elements told.
@@ -101,6 +100,8 @@ class HeadlessPlatform : public Platform, private ControlHost {
   const Bytes& applicationCaption() const { return applicationCaption_; }
   const std::optional<TooltipSettings>& tooltipSettings() const { return tooltipSettings_; }
   size_t tooltipCount() const { return tooltips_.size(); }
+  // The tip shown over control, if it has one.
+  std::optional<Bytes> tooltipOf(const Control& control) const;
   // The live forms, in creation order.
   std::vector<Form*> forms() const;
 

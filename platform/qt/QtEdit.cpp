@@ -1,8 +1,8 @@
 #include "platform/qt/QtEdit.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
+#include <QEvent>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "platform/Cp1251.h"
@@ -88,33 +88,7 @@ void QtEdit::catchUp() {
   pending_.clear();
 }
 
-void QtEdit::simulateTyping(const Bytes& text) {
-  if (!line().isEnabled()) return;
-  catchUp();  // typing goes into the text the field holds
-  int reportsBefore = reports_;
-  line().selectAll();
-  QString typed = toQString(text);
-  if (typed.isEmpty()) line().del();  // clears the selection as the Delete key does
-  for (QChar character : typed) typeCharacter(character);
-  // Typing nothing into an empty field still tells of the attempt.
-  if (reports_ == reportsBefore) reportChange();
-}
-
-// A printable character goes through the key events a keyboard gives; one
-// the keyboard cannot give (a control character) is inserted as a paste is.
-void QtEdit::typeCharacter(QChar character) {
-  if (!character.isPrint()) {
-    line().insert(QString(character));
-    return;
-  }
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
-  QCoreApplication::sendEvent(&line(), &press);
-  QCoreApplication::sendEvent(&line(), &release);
-}
-
 void QtEdit::reportChange() {
-  ++reports_;
   // A copy: the handler may replace itself.
   auto handler = changedHandler_;
   if (handler) handler();

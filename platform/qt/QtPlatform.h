@@ -39,7 +39,6 @@ class QtPlatform final : public Platform {
   void configureTooltips(const Font& font, int showAfterMs, int showForMs) override;
   void addTooltip(Control& control, const Bytes& text) override;
   void removeTooltip(Control& control) override;
-  std::optional<Bytes> tooltipOf(const Control& control) const override;
   // Runs QApplication::exec until quit() (at once when quit() came before);
   // then refuses synchronise and destroys every form, elements told first.
   void runLoop() override;

@@ -80,7 +80,6 @@ class QtDriver::AnsweringPlatform final : public Platform {
   }
   void addTooltip(Control& control, const Bytes& text) override { qt_.addTooltip(control, text); }
   void removeTooltip(Control& control) override { qt_.removeTooltip(control); }
-  std::optional<Bytes> tooltipOf(const Control& control) const override { return qt_.tooltipOf(control); }
   void runLoop() override { qt_.runLoop(); }
   void quit() override { qt_.quit(); }
   bool synchronise(const std::function<void()>& routine) override { return qt_.synchronise(routine); }

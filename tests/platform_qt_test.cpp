@@ -18,6 +18,7 @@
 #include <QToolTip>
 #include <stdexcept>
 
+#include "platform/headless/HeadlessCast.h"
 #include "platform/qt/QtFileDialog.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
@@ -465,6 +466,15 @@ TEST_F(QtBackend, ShowApplicationNamesTheApplication) {
 }
 
 TEST_F(QtBackend, OffscreenScreenHas96Dpi) { EXPECT_EQ(qt.screenDpi(), 96); }
+
+// The headless backend's user side, handed a control of this backend,
+// refuses it instead of acting on it as a headless one.
+TEST_F(QtBackend, ItsControlsAreNoHeadlessOnes) {
+  EXPECT_THROW(asHeadless(*form->createEdit()), std::logic_error);
+  EXPECT_THROW(asHeadless(*form->createButton()), std::logic_error);
+  EXPECT_THROW(asHeadless(*form->createListBox()), std::logic_error);
+  EXPECT_THROW(asHeadless(*form), std::logic_error);
+}
 
 TEST_F(QtBackend, GrabWritesAPictureOfTheFormOrAnswersFalse) {
   form->createButton()->setCaption("INFO");

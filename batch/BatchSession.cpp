@@ -5,6 +5,7 @@
 
 #include "elements/TextLines.h"
 #include "internet/CurlInternet.h"
+#include "platform/headless/HeadlessCast.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scheme/hiMainForm_1FEA490.h"
 
@@ -76,14 +77,14 @@ bool BatchSession::prepare() {
     bool holdsALink = false;
     outcome_.tally.pageCount = linksIn(*options_.baseFile, holdsALink);
     if (!holdsALink) return false;
-    controls_.openBase->simulateClick();
+    platform::asHeadless(*controls_.openBase).click();
   } else {
     outcome_.tally.pageCount = 1;
   }
   if (options_.interval) controls_.period->setText(*options_.interval);
   if (options_.defaultChance) controls_.defaultChance->setText(*options_.defaultChance);
   if (options_.baseFile)
-    controls_.startScan->simulateClick();
+    platform::asHeadless(*controls_.startScan).click();
   else
     controls_.address->setText(*options_.url);  // one change, as a paste: typing would fetch every prefix
   return true;
@@ -120,7 +121,7 @@ void BatchSession::finish(BatchEnd end, int signal) {
   outcome_.end = end;
   outcome_.signal = signal;
   outcome_.lines = controls_.results->lines();
-  controls_.window->simulateClose();
+  platform::asHeadless(*controls_.window).close();
 }
 
 BatchOutcome BatchSession::run() {
@@ -132,7 +133,7 @@ BatchOutcome BatchSession::run() {
   controls_ = scheme_->controls();
   if (!prepare()) {
     outcome_.end = BatchEnd::NoLinks;
-    controls_.window->simulateClose();
+    platform::asHeadless(*controls_.window).close();
   } else {
     pollTimer_ = platform_.createTimer();
     pollTimer_->setTickHandler([this] { poll(); });

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "demo/DemoPages.h"
+#include "platform/headless/HeadlessCast.h"
 #include "tests/support/SchemeFixture.h"
 
 namespace {
@@ -141,7 +142,7 @@ TEST_F(SchemeChain, AddressWithoutThePrefixGoesToMobIdUnchanged) {
 
 TEST_F(SchemeChain, TypedAddressFetchesThePageAsItStandsAfterEachKey) {
   site.setPage("253653", pageOf("Stone Guard", {demo::workedExampleSection()}));
-  scheme->UrlEdit->edit()->simulateTyping(pageAddress("253653"));
+  platform::asHeadless(*scheme->UrlEdit->edit()).type(pageAddress("253653"));
   ASSERT_TRUE(waitUntilIdle());
 
   EXPECT_EQ(mobId(), "253653");

@@ -124,7 +124,7 @@ TEST_F(MainWindow, EveryControlSitsWhereItBelongsWithItsTextAndVisibility) {
   }
   EXPECT_EQ(form()->windowTitle(), "Lootmine DEMO 2.0");
   EXPECT_EQ(form()->frameGeometry(), QRect(0, 0, 416, 403)) << "outer position and size";
-  EXPECT_EQ(driver.platform().tooltipOf(*s.UrlEdit->control()), npcPagePrefix(site.host()) + "253653");
+  EXPECT_EQ(driver.tooltipOf(*s.UrlEdit->control()), npcPagePrefix(site.host()) + "253653");
 }
 
 TEST_F(MainWindow, NoticeComesBeforeTheWindowThenTheWindowShows) {
@@ -156,8 +156,8 @@ TEST_F(MainWindow, TabMovesThroughTheControlsInCreationOrder) {
                                    s.StartButton.get(), s.OpenButton.get(), s.IntervalEdit.get(),
                                    s.InfoButton.get(),  s.ResultList.get()};
   platform::Form& window = *s.MainForm->form();
-  for (THIWin* element : expected) EXPECT_EQ(window.simulateTab(false), element->control());
-  EXPECT_EQ(window.simulateTab(true), s.InfoButton->control());
+  for (THIWin* element : expected) EXPECT_EQ(driver.tab(window, false), element->control());
+  EXPECT_EQ(driver.tab(window, true), s.InfoButton->control());
 }
 
 TEST_F(MainWindow, ResizingOrMaximisingMovesNoControl) {
@@ -199,7 +199,7 @@ TEST_F(MainWindow, ScanRunsThroughTheRealWindow) {
   driver.answerFileDialogs([&](const platform::FileDialogRequest&) { return std::optional<std::string>(base); });
   scheme->MainForm->Start();
   static_cast<QPushButton*>(widget(*scheme->OpenButton))->click();
-  scheme->IntervalEdit->edit()->simulateTyping("50");
+  driver.type(*scheme->IntervalEdit->edit(), "50");
   static_cast<QPushButton*>(widget(*scheme->StartButton))->click();
 
   auto* list = static_cast<QListWidget*>(widget(*scheme->ResultList));

@@ -7,6 +7,6 @@ void HeadlessListBox::setLines(const std::vector<Bytes>& lines) {
   selected_ = -1;
 }
 
-void HeadlessListBox::simulateSelect(int index) { selected_ = index >= 0 && index < count() ? index : -1; }
+void HeadlessListBox::select(int index) { selected_ = index >= 0 && index < count() ? index : -1; }
 
 }  // namespace platform

@@ -54,31 +54,17 @@ std::unique_ptr<Timer> HeadlessPlatform::createTimer() { return std::make_unique
 
 bool HeadlessPlatform::mainFormVisible() const { return mainForm_ && mainForm_->visible(); }
 
-int HeadlessPlatform::showMessageBox(Form* owner, const MessageBoxRequest& request) {
-  size_t index = messageBoxes_.size();
-  messageBoxes_.push_back({request, owner, mainFormVisible(), applicationShown_, 0});
+int HeadlessPlatform::showMessageBox(Form*, const MessageBoxRequest& request) {
   // A copy: the handler may set another one for the next box.
   auto handler = messageBoxHandler_;
-  int answer = 0;
-  {
-    ModalScope open(modalDepth_);
-    if (handler) answer = handler(request);
-  }
-  messageBoxes_[index].answer = answer;
-  return answer;
+  ModalScope open(modalDepth_);
+  return handler ? handler(request) : 0;
 }
 
-std::optional<Bytes> HeadlessPlatform::showOpenFileDialog(Form* owner, const FileDialogRequest& request) {
-  size_t index = fileDialogs_.size();
-  fileDialogs_.push_back({request, owner, mainFormVisible(), applicationShown_, std::nullopt});
+std::optional<Bytes> HeadlessPlatform::showOpenFileDialog(Form*, const FileDialogRequest& request) {
   auto handler = fileDialogHandler_;
-  std::optional<Bytes> answer;
-  {
-    ModalScope open(modalDepth_);
-    if (handler) answer = handler(request);
-  }
-  fileDialogs_[index].answer = answer;
-  return answer;
+  ModalScope open(modalDepth_);
+  return handler ? handler(request) : std::nullopt;
 }
 
 void HeadlessPlatform::configureTooltips(const Font& font, int showAfterMs, int showForMs) {

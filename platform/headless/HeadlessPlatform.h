@@ -3,7 +3,7 @@
 // The headless window layer: in-memory controls that behave as the real ones
 // do, an event loop on a manual clock that tests move by hand (or on the real
 // clock, for the batch tool), message boxes and the open-file dialog answered
-// by a script and recorded, and synchronise for worker threads.
+// by a script, and synchronise for worker threads.
 //
 // Everything but post(), quit(), synchronise() and waitingSynchroniseCalls()
 // belongs to the user-interface thread: the thread that made the platform.
@@ -27,30 +27,13 @@ namespace platform {
 
 class HeadlessForm;
 
-// What the layer saw of one box or dialog, and what it answered.
-struct MessageBoxRecord {
-  MessageBoxRequest request;
-  const Form* owner = nullptr;
-  bool mainFormVisible = false;   // the first form made, when the box opened
-  bool applicationShown = false;  // showApplication had been called by then
-  int answer = 0;
-};
-
-struct FileDialogRecord {
-  FileDialogRequest request;
-  const Form* owner = nullptr;
-  bool mainFormVisible = false;
-  bool applicationShown = false;
-  std::optional<Bytes> answer;
-};
-
 struct TooltipSettings {
   Font font;
   int showAfterMs = 0;
   int showForMs = 0;
 };
 
-class HeadlessPlatform final : public Platform, private ControlHost {
+class HeadlessPlatform : public Platform, private ControlHost {
  public:
   using Clock = ClockKind;
   using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
@@ -66,14 +49,13 @@ class HeadlessPlatform final : public Platform, private ControlHost {
   void showApplication(const Bytes& caption) override;
   Form* createForm() override;
   std::unique_ptr<Timer> createTimer() override;
-  // Record the request, then ask the handler while the box is open; without
-  // one the box is answered 0 (OK), the dialog cancelled, at once.
+  // Ask the handler while the box is open; without one the box is answered
+  // 0 (OK), the dialog cancelled, at once.
   int showMessageBox(Form* owner, const MessageBoxRequest& request) override;
   std::optional<Bytes> showOpenFileDialog(Form* owner, const FileDialogRequest& request) override;
   void configureTooltips(const Font& font, int showAfterMs, int showForMs) override;
   void addTooltip(Control& control, const Bytes& text) override;
   void removeTooltip(Control& control) override;
-  std::optional<Bytes> tooltipOf(const Control& control) const override;
   // Runs until quit() (at once when quit() came before), then ends the loop:
   // synchronise is refused from then on, and every form and control is
   // destroyed, their elements told.
@@ -107,17 +89,19 @@ class HeadlessPlatform final : public Platform, private ControlHost {
   bool post(std::function<void()> routine);
   size_t waitingSynchroniseCalls() const { return calls_.waitingCallers(); }
 
-  // ---- Script and records
+  // ---- Script and screen
   void setMessageBoxHandler(MessageBoxHandler handler) { messageBoxHandler_ = std::move(handler); }
   void setFileDialogHandler(FileDialogHandler handler) { fileDialogHandler_ = std::move(handler); }
-  const std::vector<MessageBoxRecord>& messageBoxes() const { return messageBoxes_; }
-  const std::vector<FileDialogRecord>& fileDialogs() const { return fileDialogs_; }
   // How many boxes and dialogs are open now, one inside the other.
   int modalDepth() const { return modalDepth_; }
   bool applicationShown() const { return applicationShown_; }
+  // Whether the main window (the first form made) is up.
+  bool mainFormVisible() const;
   const Bytes& applicationCaption() const { return applicationCaption_; }
   const std::optional<TooltipSettings>& tooltipSettings() const { return tooltipSettings_; }
   size_t tooltipCount() const { return tooltips_.size(); }
+  // The tip shown over control, if it has one.
+  std::optional<Bytes> tooltipOf(const Control& control) const;
   // The live forms, in creation order.
   std::vector<Form*> forms() const;
 
@@ -130,7 +114,6 @@ class HeadlessPlatform final : public Platform, private ControlHost {
   void sleepUntil(std::optional<int64_t> ms, bool wakeOnQuit);
   void tearDownForms();
   void forgetControl(const Control& control) { tooltips_.erase(&control); }
-  bool mainFormVisible() const;
 
   void focusRequested(Control&) override {}
   void reachabilityChanged(Control&) override {}
@@ -147,8 +130,6 @@ class HeadlessPlatform final : public Platform, private ControlHost {
   Bytes applicationCaption_;
   MessageBoxHandler messageBoxHandler_;
   FileDialogHandler fileDialogHandler_;
-  std::vector<MessageBoxRecord> messageBoxes_;
-  std::vector<FileDialogRecord> fileDialogs_;
   int modalDepth_ = 0;
   std::optional<TooltipSettings> tooltipSettings_;
   std::map<const Control*, Bytes> tooltips_;

@@ -78,11 +78,6 @@ void QtPlatform::removeTooltip(Control& control) {
   if (QWidget* widget = widgetOf(control)) tooltips_->remove(*widget);
 }
 
-std::optional<Bytes> QtPlatform::tooltipOf(const Control& control) const {
-  QWidget* widget = widgetOf(control);
-  return widget ? tooltips_->textOf(*widget) : std::nullopt;
-}
-
 void QtPlatform::runLoop() {
   if (!loopEnded_ && !quitRequested_) QApplication::exec();
   loopEnded_ = true;

@@ -39,7 +39,6 @@ class QtPlatform final : public Platform {
   void configureTooltips(const Font& font, int showAfterMs, int showForMs) override;
   void addTooltip(Control& control, const Bytes& text) override;
   void removeTooltip(Control& control) override;
-  std::optional<Bytes> tooltipOf(const Control& control) const override;
   // Runs QApplication::exec until quit() (at once when quit() came before);
   // then refuses synchronise and destroys every form, elements told first.
   void runLoop() override;
@@ -54,6 +53,8 @@ class QtPlatform final : public Platform {
   int waitingSynchroniseCalls() const;
   // The live forms, in creation order.
   std::vector<Form*> forms() const;
+  // The tooltip manager, which keeps each widget's tip.
+  const QtTooltips& tooltips() const { return *tooltips_; }
 
   // Writes a picture of the form as it is drawn to a PNG file (path in the
   // file system's bytes); false when it cannot be written.

@@ -43,9 +43,6 @@ class SlowDoorPlatform final : public platform::Platform {
     inner_.addTooltip(control, text);
   }
   void removeTooltip(platform::Control& control) override { inner_.removeTooltip(control); }
-  std::optional<platform::Bytes> tooltipOf(const platform::Control& control) const override {
-    return inner_.tooltipOf(control);
-  }
   void runLoop() override { inner_.runLoop(); }
   void quit() override { inner_.quit(); }
   bool synchronise(const std::function<void()>& routine) override;

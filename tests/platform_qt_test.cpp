@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -164,7 +164,7 @@ TEST_F(QtBackend, AddingALineLeavesTheListWhereTheUserScrolledIt) {
   list->setGeometry({15, 85, 375, 100});
   list->setVisible(true);
   list->setLines(std::vector<Bytes>(50, "(1, 2, 1, 1, 0.5),"));
-  QListWidget& shown = widget<QListWidget>(*list);
+  QListView& shown = widget<QListView>(*list);
   QScrollBar& bar = *shown.verticalScrollBar();
   driver.pump(10ms);  // lets the list lay its lines out
   ASSERT_GT(bar.maximum(), 0);
@@ -238,11 +238,11 @@ TEST_F(QtBackend, SunkenEdgeIsTheFrameOfEditsAndLists) {
   edit->setSunkenEdge(true);
   list->setSunkenEdge(true);
   EXPECT_TRUE(widget<QLineEdit>(*edit).hasFrame());
-  EXPECT_EQ(widget<QListWidget>(*list).frameShadow(), QFrame::Sunken);
+  EXPECT_EQ(widget<QListView>(*list).frameShadow(), QFrame::Sunken);
   edit->setSunkenEdge(false);
   list->setSunkenEdge(false);
   EXPECT_FALSE(widget<QLineEdit>(*edit).hasFrame());
-  EXPECT_EQ(widget<QListWidget>(*list).frameShape(), QFrame::NoFrame);
+  EXPECT_EQ(widget<QListView>(*list).frameShape(), QFrame::NoFrame);
 }
 
 TEST_F(QtBackend, ButtonCaptionWrapsAndEnterPressesNoButton) {

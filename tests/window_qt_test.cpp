@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -116,9 +116,9 @@ TEST_F(MainWindow, EveryControlSitsWhereItBelongsWithItsTextAndVisibility) {
     if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
     // A button shows its caption through a label of its own, so that it can wrap.
     if (auto* button = qobject_cast<QPushButton*>(w)) text = button->findChild<QLabel*>()->text();
-    if (auto* list = qobject_cast<QListWidget*>(w)) {
-      ASSERT_EQ(list->count(), 1);
-      text = list->item(0)->text();
+    if (auto* list = qobject_cast<QListView*>(w)) {
+      ASSERT_EQ(list->model()->rowCount(), 1);
+      text = list->model()->index(0, 0).data().toString();
     }
     EXPECT_EQ(text, e.text);
   }
@@ -202,11 +202,11 @@ TEST_F(MainWindow, ScanRunsThroughTheRealWindow) {
   driver.type(*scheme->IntervalEdit->edit(), "50");
   static_cast<QPushButton*>(widget(*scheme->StartButton))->click();
 
-  auto* list = static_cast<QListWidget*>(widget(*scheme->ResultList));
-  ASSERT_TRUE(driver.pumpUntil([&] { return boxes.size() == 2 && list->count() == 3 && !downloaderBusy(); }, 20s));
+  QAbstractItemModel& list = *static_cast<QListView*>(widget(*scheme->ResultList))->model();
+  ASSERT_TRUE(driver.pumpUntil([&] { return boxes.size() == 2 && list.rowCount() == 3 && !downloaderBusy(); }, 20s));
   EXPECT_EQ(site.requestedIds(), (Lines{"301", "302"}));
-  EXPECT_EQ(list->item(1)->text(), "(301, 301, 1,  2, 3),");
-  EXPECT_EQ(list->item(2)->text(), "(302, 302, 1,  2, 3),");
+  EXPECT_EQ(list.index(1, 0).data().toString(), "(301, 301, 1,  2, 3),");
+  EXPECT_EQ(list.index(2, 0).data().toString(), "(302, 302, 1,  2, 3),");
   EXPECT_EQ(static_cast<QLabel*>(widget(*scheme->TitleLabel))->text(), "Npc 302 ");
   EXPECT_EQ(boxes.back().text, "\xea\xee\xed\xe5\xf6 \xef\xe5\xf0\xe5\xe1\xee\xf0\xe0");  // "конец перебора"
   std::remove(base.c_str());

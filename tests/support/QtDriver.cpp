@@ -5,7 +5,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -168,9 +168,10 @@ void QtDriver::click(Button& button) {
 }
 
 void QtDriver::selectLine(ListBox& list, int index) {
-  auto& widget = widgetOfKind<QListWidget>(list);
-  if (!widget.item(index)) return;
-  clickLeft(*widget.viewport(), QRectF(widget.visualItemRect(widget.item(index))).center());
+  auto& widget = widgetOfKind<QListView>(list);
+  QModelIndex line = widget.model()->index(index, 0);
+  if (!line.isValid()) return;
+  clickLeft(*widget.viewport(), QRectF(widget.visualRect(line)).center());
 }
 
 void QtDriver::close(Form& form) { widgetOfKind<QWidget>(form).close(); }

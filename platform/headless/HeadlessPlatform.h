@@ -14,14 +14,14 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "platform/HandOver.h"
 #include "platform/Platform.h"
-#include "platform/headless/CallQueue.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessControl.h"
 #include "platform/headless/HeadlessTimer.h"
+#include "platform/headless/LoopSignal.h"
 
 namespace platform {
 
@@ -107,7 +107,6 @@ class HeadlessPlatform : public Platform, private ControlHost {
 
  private:
   ControlHost& asHost() { return *this; }
-  bool onUiThread() const { return std::this_thread::get_id() == uiThread_; }
   // The loop itself: runs until stop() holds or the clock reaches untilMs.
   void runMessages(int64_t untilMs, const std::function<bool()>& stop);
   bool fireDueTimer(int64_t limitMs);
@@ -120,10 +119,10 @@ class HeadlessPlatform : public Platform, private ControlHost {
   void destroyRequested(Control& form) override;
   const Control* focusedControl() const override { return nullptr; }
 
-  std::thread::id uiThread_;
   HeadlessClock clock_;
   TimerSchedule timers_;
-  CallQueue calls_;
+  LoopSignal signal_;
+  HandOver calls_{[this] { signal_.wake(); }};
   std::vector<std::unique_ptr<HeadlessForm>> forms_;
   const Form* mainForm_ = nullptr;
   bool applicationShown_ = false;

@@ -16,9 +16,10 @@ class QApplication;
 
 namespace platform {
 
+class HandOver;
 class QtForm;
-class QtSynchroniser;
 class QtTooltips;
+class QtWakeUp;
 
 class QtPlatform final : public Platform {
  public:
@@ -49,7 +50,7 @@ class QtPlatform final : public Platform {
 
   bool applicationShown() const { return applicationShown_; }
   bool loopEnded() const { return loopEnded_; }
-  // Threads waiting in synchronise() now.
+  // Threads waiting in synchronise() whose routine has not run yet.
   int waitingSynchroniseCalls() const;
   // The live forms, in creation order.
   std::vector<Form*> forms() const;
@@ -66,7 +67,8 @@ class QtPlatform final : public Platform {
 
   int argc_;
   std::unique_ptr<QApplication> application_;
-  std::unique_ptr<QtSynchroniser> synchroniser_;
+  std::unique_ptr<HandOver> handOver_;
+  std::unique_ptr<QtWakeUp> wakeUp_;
   std::unique_ptr<QtTooltips> tooltips_;
   std::vector<std::unique_ptr<QtForm>> forms_;
   bool applicationShown_ = false;

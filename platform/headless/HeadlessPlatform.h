@@ -57,11 +57,12 @@ class HeadlessPlatform : public Platform, private ControlHost {
   void addTooltip(Control& control, const Bytes& text) override;
   void removeTooltip(Control& control) override;
   // Runs until quit() (at once when quit() came before), then ends the loop:
-  // synchronise is refused from then on, and every form and control is
-  // destroyed, their elements told.
+  // synchronise and post are refused from then on, and every form and
+  // control is destroyed, their elements told.
   void runLoop() override;
   void quit() override;
   bool synchronise(const std::function<void()>& routine) override;
+  bool post(std::function<void()> routine) override;
   int screenDpi() const override { return 96; }
 
   // ---- Driving the loop (user-interface thread)
@@ -84,9 +85,6 @@ class HeadlessPlatform : public Platform, private ControlHost {
   bool loopEnded() const { return calls_.closed(); }
 
   // ---- Any thread
-  // Queues routine for the user-interface thread without waiting; false
-  // (dropped) once the loop has ended.
-  bool post(std::function<void()> routine);
   size_t waitingSynchroniseCalls() const { return calls_.waitingCallers(); }
 
   // ---- Script and screen

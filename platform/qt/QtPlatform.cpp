@@ -97,6 +97,8 @@ void QtPlatform::quit() {
 
 bool QtPlatform::synchronise(const std::function<void()>& routine) { return handOver_->synchronise(routine); }
 
+bool QtPlatform::post(std::function<void()> routine) { return handOver_->post(std::move(routine)); }
+
 int QtPlatform::waitingSynchroniseCalls() const { return static_cast<int>(handOver_->waitingCallers()); }
 
 int QtPlatform::screenDpi() const {

@@ -2,8 +2,8 @@
 
 // The window layer on Qt Widgets: the real window of the program.
 //
-// Everything but synchronise() belongs to the user-interface thread: the
-// thread that made the platform.
+// Everything but synchronise() and post() belongs to the user-interface
+// thread: the thread that made the platform.
 
 #include <memory>
 #include <optional>
@@ -41,11 +41,13 @@ class QtPlatform final : public Platform {
   void addTooltip(Control& control, const Bytes& text) override;
   void removeTooltip(Control& control) override;
   // Runs QApplication::exec until quit() (at once when quit() came before);
-  // then refuses synchronise and destroys every form, elements told first.
+  // then refuses synchronise and post and destroys every form, elements
+  // told first.
   void runLoop() override;
   // Ends the loop, and with it any modal box or dialog open inside it.
   void quit() override;
   bool synchronise(const std::function<void()>& routine) override;
+  bool post(std::function<void()> routine) override;
   int screenDpi() const override;
 
   bool applicationShown() const { return applicationShown_; }

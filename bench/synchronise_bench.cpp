@@ -69,9 +69,12 @@ void BM_HeadlessPostedBurst(benchmark::State& state) {
   HeadlessUiThread ui;
   int served = 0;  // touched only on the user-interface thread
   for (auto _ : state) {
-    for (int i = 0; i < burst; ++i)
-      if (!ui.platform().post([&served] { ++served; })) state.SkipWithError("the loop refused the routine");
-    if (!ui.platform().synchronise([] {})) state.SkipWithError("the loop refused the routine");
+    bool accepted = true;
+    for (int i = 0; i < burst; ++i) accepted = ui.platform().post([&served] { ++served; }) && accepted;
+    if (!accepted || !ui.platform().synchronise([] {})) {
+      state.SkipWithError("the loop refused the routine");
+      break;
+    }
   }
   state.SetItemsProcessed(state.iterations() * burst);
   benchmark::DoNotOptimize(served);

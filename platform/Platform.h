@@ -230,6 +230,11 @@ class Platform {
   // false at once without running it, so no worker can hang at exit. Called
   // on the user-interface thread it runs routine directly.
   virtual bool synchronise(const std::function<void()>& routine) = 0;
+  // From any thread: queues routine for the user-interface thread and
+  // returns at once (true). Routines handed over from other threads, by post
+  // and synchronise alike, run in the order they were handed over. Once the
+  // loop has ended it answers false and drops routine.
+  virtual bool post(std::function<void()> routine) = 0;
 
   // The screen's vertical pixels per inch.
   virtual int screenDpi() const = 0;

@@ -14,14 +14,14 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "platform/HandOver.h"
 #include "platform/Platform.h"
-#include "platform/headless/CallQueue.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessControl.h"
 #include "platform/headless/HeadlessTimer.h"
+#include "platform/headless/LoopSignal.h"
 
 namespace platform {
 
@@ -57,11 +57,12 @@ class HeadlessPlatform : public Platform, private ControlHost {
   void addTooltip(Control& control, const Bytes& text) override;
   void removeTooltip(Control& control) override;
   // Runs until quit() (at once when quit() came before), then ends the loop:
-  // synchronise is refused from then on, and every form and control is
-  // destroyed, their elements told.
+  // synchronise and post are refused from then on, and every form and
+  // control is destroyed, their elements told.
   void runLoop() override;
   void quit() override;
   bool synchronise(const std::function<void()>& routine) override;
+  bool post(std::function<void()> routine) override;
   int screenDpi() const override { return 96; }
 
   // ---- Driving the loop (user-interface thread)
@@ -84,9 +85,6 @@ class HeadlessPlatform : public Platform, private ControlHost {
   bool loopEnded() const { return calls_.closed(); }
 
   // ---- Any thread
-  // Queues routine for the user-interface thread without waiting; false
-  // (dropped) once the loop has ended.
-  bool post(std::function<void()> routine);
   size_t waitingSynchroniseCalls() const { return calls_.waitingCallers(); }
 
   // ---- Script and screen
@@ -107,7 +105,6 @@ class HeadlessPlatform : public Platform, private ControlHost {
 
  private:
   ControlHost& asHost() { return *this; }
-  bool onUiThread() const { return std::this_thread::get_id() == uiThread_; }
   // The loop itself: runs until stop() holds or the clock reaches untilMs.
   void runMessages(int64_t untilMs, const std::function<bool()>& stop);
   bool fireDueTimer(int64_t limitMs);
@@ -120,10 +117,10 @@ class HeadlessPlatform : public Platform, private ControlHost {
   void destroyRequested(Control& form) override;
   const Control* focusedControl() const override { return nullptr; }
 
-  std::thread::id uiThread_;
   HeadlessClock clock_;
   TimerSchedule timers_;
-  CallQueue calls_;
+  LoopSignal signal_;
+  HandOver calls_{[this] { signal_.wake(); }};
   std::vector<std::unique_ptr<HeadlessForm>> forms_;
   const Form* mainForm_ = nullptr;
   bool applicationShown_ = false;

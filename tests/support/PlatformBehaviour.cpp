@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -318,7 +319,7 @@ TEST_P(PlatformBehaviour, TooltipIsKeptPerControl) {
   EXPECT_EQ(driver->tooltipOf(*edit), std::nullopt);
 }
 
-// ---- Synchronise ----------------------------------------------------------------
+// ---- Synchronise and post ---------------------------------------------------------
 
 TEST_P(PlatformBehaviour, SynchroniseRunsTheRoutineOnTheUiThreadAndWaitsForIt) {
   const auto uiThread = std::this_thread::get_id();
@@ -374,6 +375,46 @@ TEST_P(PlatformBehaviour, WorkerWaitingWhenTheLoopEndsIsReleased) {
   }
   worker.join();
   EXPECT_EQ(released.get(), ran.load());
+}
+
+TEST_P(PlatformBehaviour, PostedRoutinesRunOnTheUiThreadInOrderWithSynchronisedOnes) {
+  const auto uiThread = std::this_thread::get_id();
+  std::vector<int> order;  // touched on the user-interface thread only
+  bool elsewhere = false;
+  bool done = false;
+  auto step = [&](int number) {
+    return [&, number] {
+      order.push_back(number);
+      if (std::this_thread::get_id() != uiThread) elsewhere = true;
+    };
+  };
+  bool accepted = false, served = false;
+  std::thread worker([&] {
+    accepted = platform->post(step(1)) && platform->post(step(2));
+    served = platform->synchronise(step(3));
+    accepted = accepted && platform->post(step(4)) && platform->post([&] { done = true; });
+  });
+  EXPECT_TRUE(driver->pumpUntil([&] { return done; }, 5s));
+  worker.join();
+  EXPECT_TRUE(accepted);
+  EXPECT_TRUE(served);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_FALSE(elsewhere);
+}
+
+// A routine still queued when the loop ends is freed, whether the loop's end
+// ran it or dropped it; later ones are refused.
+TEST_P(PlatformBehaviour, EndOfLoopFreesQueuedRoutinesAndRefusesNewOnes) {
+  auto held = std::make_shared<int>(0);
+  bool firstAccepted = false, laterAccepted = true, laterRan = false;
+  std::thread([&] { firstAccepted = platform->post([held] {}); }).join();
+  driver->endLoop();
+  std::thread([&] { laterAccepted = platform->post([&] { laterRan = true; }); }).join();
+  EXPECT_TRUE(firstAccepted);
+  EXPECT_EQ(held.use_count(), 1) << "the queued routine was not freed";
+  EXPECT_FALSE(laterAccepted);
+  EXPECT_FALSE(platform->post([&] { laterRan = true; }));
+  EXPECT_FALSE(laterRan);
 }
 
 // ---- Forms and teardown -----------------------------------------------------------

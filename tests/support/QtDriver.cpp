@@ -83,6 +83,7 @@ class QtDriver::AnsweringPlatform final : public Platform {
   void runLoop() override { qt_.runLoop(); }
   void quit() override { qt_.quit(); }
   bool synchronise(const std::function<void()>& routine) override { return qt_.synchronise(routine); }
+  bool post(std::function<void()> routine) override { return qt_.post(std::move(routine)); }
   int screenDpi() const override { return qt_.screenDpi(); }
 
  private:

@@ -1,5 +1,7 @@
 #include "download/BlockMemoryStream.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -77,10 +79,17 @@ std::shared_ptr<std::string> TBlockMemoryStream::sharedBytes() {
   return whole;
 }
 
+void TBlockMemoryStream::Unmap::operator()(char* block) const { ::munmap(block, blockSize); }
+
 bool TBlockMemoryStream::growTo(size_t size) {
   const size_t blocksNeeded = size / blockSize + (size % blockSize != 0);
   try {
-    while (blocks_.size() < blocksNeeded) blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
+    while (blocks_.size() < blocksNeeded) {
+      void* block = ::mmap(nullptr, blockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (block == MAP_FAILED) return false;
+      Block owned(static_cast<char*>(block));  // unmapped again should the list not grow
+      blocks_.push_back(std::move(owned));
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -7,7 +7,9 @@
 // page read a kilobyte at a time would otherwise be copied into a buffer
 // twice as large each time it fills, the reads waiting on each copy. Asked
 // for its bytes in one piece, it joins its blocks once and is a plain memory
-// stream from then on.
+// stream from then on. The blocks are pages mapped for the stream alone, so
+// each goes back to the system as soon as it is joined: the page is not held
+// twice while it is joined.
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +21,7 @@
 
 class TBlockMemoryStream final : public platform::TStream {
  public:
-  static constexpr size_t blockSize = size_t{64} * 1024;
+  static constexpr size_t blockSize = size_t{1024} * 1024;  // only what is written takes memory
 
   size_t write(const void* bytes, size_t count) override;
   size_t read(void* bytes, size_t count) override;
@@ -32,7 +34,12 @@ class TBlockMemoryStream final : public platform::TStream {
   // Makes room for size bytes, the new ones zero; false when memory ran out.
   bool growTo(size_t size);
 
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  struct Unmap {
+    void operator()(char* block) const;
+  };
+  using Block = std::unique_ptr<char[], Unmap>;
+
+  std::vector<Block> blocks_;
   size_t size_ = 0;
   size_t position_ = 0;
   std::optional<platform::TMemoryStream> joined_;

@@ -116,6 +116,20 @@ TEST_F(SchemeChain, MalformedRowsNeverReachTheList) {
   EXPECT_EQ(scheme->RowCheck->rejectedCount(), 4);
 }
 
+// Whatever literal the user types as the default chance is their own text and
+// fills the dash rows; a text that is no number holds them back.
+TEST_F(SchemeChain, DefaultChanceTakesEveryNumericLiteralTheUserTypes) {
+  site.setPage("21", pageOf("Dash", {{{"4", "1 - 2", " - "}}}));
+  for (const char* chance : {".001", "1e-3", "-1", "+2.5E+3", "many"}) {
+    scheme->DefaultChanceEdit->edit()->setText(chance);
+    fetch("21");
+  }
+
+  EXPECT_EQ(tuples(), (Lines{"(21, 4, 1,  2, .001),", "(21, 4, 1,  2, 1e-3),", "(21, 4, 1,  2, -1),",
+                             "(21, 4, 1,  2, +2.5E+3),"}));
+  EXPECT_EQ(scheme->RowCheck->rejectedCount(), 1);
+}
+
 // A row lacking its item link or its count cell does not borrow the one of
 // the row (or page) before it: it gives a tuple that the row check refuses.
 TEST_F(SchemeChain, RowWithoutItemOrCountCellDoesNotBorrowTheRowBefore) {

@@ -55,7 +55,14 @@ void TClassMainForm_1FEA490::linkRowReplacers() {
 }
 
 void TClassMainForm_1FEA490::linkTupleAssembly() {
-  ChanceEdit->out.Changed = linkTo<&THIFormatStr::Format>(*RowFormat);
+  // A row whose cells hold a key of the formatter or its marker bytes is
+  // held back before it is formatted: filled in, such cells multiply.
+  ChanceEdit->out.Changed = linkTo<&THICellCheck::Check>(*CellCheck);
+  CellCheck->Cells[0] = linkTo<&THIEdit::Text>(*TupleHeadEdit);
+  CellCheck->Cells[1] = linkTo<&THIEdit::Text>(*CountsEdit);
+  CellCheck->Cells[2] = linkTo<&THIEdit::Text>(*ChanceEdit);
+  CellCheck->out.Passed = linkTo<&THIFormatStr::Format>(*RowFormat);
+  CellCheck->out.Refused = linkTo<&THIRowCheck::Refuse>(*RowCheck);
   RowFormat->Params[0] = linkTo<&THIEdit::Text>(*TupleHeadEdit);
   RowFormat->Params[1] = linkTo<&THIEdit::Text>(*CountsEdit);
   RowFormat->Params[2] = linkTo<&THIEdit::Text>(*ChanceEdit);

@@ -19,7 +19,7 @@ TClassMainForm_1FEA490::TClassMainForm_1FEA490(platform::Platform& platform, pla
   createScanLoop();              // 46 to 54
   createScanControls();          // 55 to 57
   createWindowExtras();          // 58 to 61
-  createRowGuards();             // 62 to 64
+  createRowGuards();             // 62 to 65
 
   linkWindow();
   linkAddressStage();

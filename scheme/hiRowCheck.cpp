@@ -84,6 +84,10 @@ void THIRowCheck::Check(TData& data, uint16_t) {
     defer(data, out.Passed);
     return;
   }
+  Refuse(data, 0);
+}
+
+void THIRowCheck::Refuse(TData& data, uint16_t) {
   if (rejected_ < std::numeric_limits<int32_t>::max()) ++rejected_;
   defer(data, out.Refused);
 }

@@ -31,6 +31,9 @@ class THIRowCheck {
   // outputs are deferred, so a passing row travels on in the very record the
   // formatter filled, as one step of the event call's loop.
   void Check(TData& data, uint16_t index);
+  // Input: a row held back before it was even formatted, counted and left to
+  // Refused like any other.
+  void Refuse(TData& data, uint16_t index);
 
   // Data output: the number of rows held back so far, as an Integer.
   void Rejected(TData& data, uint16_t index);

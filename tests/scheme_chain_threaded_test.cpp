@@ -116,6 +116,29 @@ TEST_F(SchemeChain, MalformedRowsNeverReachTheList) {
   EXPECT_EQ(scheme->RowCheck->rejectedCount(), 4);
 }
 
+// Cells that the formatter would fill in over and over ("%2" in the item
+// link, "%3" in the count cell: a gigabyte for this row) and cells holding
+// its marker bytes are held back before formatting, counted like any other
+// refused row; the rows around them stay.
+TEST_F(SchemeChain, RowsWhoseCellsTheFormatterWouldExpandAreRefusedUnformatted) {
+  std::string keys2, keys3;
+  for (int i = 0; i < 300; ++i) keys2 += "%2", keys3 += "%3";
+  DropSection rows{
+      {"1", "1 - 2", "5 %"},
+      {keys2, keys3 + " - 2", std::string(10000, '9') + " %"},
+      {"2", "1 - 2", "5\x01 %"},  // the formatter would drop the byte and pass "5"
+      {"3", "3 - 4", "6 %"},
+  };
+  site.setPage("22", pageOf("Amplifier", {rows}));
+  fetch("22");
+
+  EXPECT_EQ(tuples(), (Lines{"(22, 1, 1,  2, 5),", "(22, 3, 3,  4, 6),"}));
+  EXPECT_EQ(scheme->RowCheck->rejectedCount(), 2);
+  const std::string amplified = "refused (22, " + keys2 + ", " + keys3 + ",  2, " + std::string(10000, '9') + "),";
+  EXPECT_EQ(recorder.events,
+            (Lines{amplified, "refused (22, 2, 1,  2, 5\x01),", "page rows=2 refused=2 title=Amplifier "}));
+}
+
 // Whatever literal the user types as the default chance is their own text and
 // fills the dash rows; a text that is no number holds them back.
 TEST_F(SchemeChain, DefaultChanceTakesEveryNumericLiteralTheUserTypes) {

@@ -84,7 +84,8 @@ const Lines creationOrder = {"MainForm",
                              "InfoButton",
                              "RowCheck",
                              "HeadClearDoData",
-                             "CountsClearDoData"};
+                             "CountsClearDoData",
+                             "CellCheck"};
 
 Lines reversed(Lines lines) {
   std::reverse(lines.begin(), lines.end());

@@ -1,0 +1,78 @@
+// The built lootmine-scan against pages made to cost memory: cells the tuple
+// formatter would fill in over and over, and a page too big for the memory
+// the process may have. Each costs memory in proportion to its size, or is
+// dropped whole, and the rows around it stay.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "demo/DemoPages.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/SchemeFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string header = "INSERT INTO droplist (mobId, itemId, max, min, chance) VALUES";
+
+class LimitsMemory : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(LOOTMINE_SCAN_PROGRAM)) << LOOTMINE_SCAN_PROGRAM << " is not built";
+    char pattern[] = "/tmp/limits_memory_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder = pattern;
+    ASSERT_TRUE(site.start());
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  childtest::ChildSetUp scanOf(const std::vector<std::string>& ids) {
+    std::string base;
+    for (const std::string& id : ids) base += "/" + id + "\r\n";
+    std::ofstream(folder / "base.txt", std::ios::binary) << base;
+    childtest::ChildSetUp setUp;
+    setUp.arguments = {LOOTMINE_SCAN_PROGRAM, "--site-host",      site.host(), "--interval", "0", "-o",
+                       folder / "out.sql",    folder / "base.txt"};
+    setUp.errorPath = folder / "stderr";
+    return setUp;
+  }
+  std::string output() const { return childtest::readWholeFile(folder / "out.sql"); }
+  std::string errors() const { return childtest::readWholeFile(folder / "stderr"); }
+
+  fs::path folder;
+  schemetest::LoopbackSite site;
+};
+
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// 12 KB of page whose one bad row the formatter would turn into a 900 MB
+// tuple, at 1.5 GB of memory; refused before formatting, it costs nothing.
+TEST_F(LimitsMemory, AmplifyingCellsCostNoMoreThanThePageAndTheGoodRowStays) {
+  demo::DropSection rows{
+      {"1", "1 - 2", "5 %"},
+      {repeated("%2", 300), repeated("%3", 300) + " - 2", std::string(10000, '9') + " %"},
+  };
+  site.setPage("7", demo::renderNpcPage(demo::barePage("Amplifier", {rows})));
+  childtest::ChildProgram scan(scanOf({"7"}));
+  childtest::ChildEnd end = scan.wait(60s);
+
+  EXPECT_EQ(end.status, 0) << errors();
+  EXPECT_EQ(output(), header + "\n(7, 1, 1,  2, 5),\n");
+  EXPECT_NE(errors().find("1 pages, 1 rows, 0 pages without rows, 1 rows rejected"), std::string::npos) << errors();
+  constexpr int64_t boundKb = 200 * 1024;
+  EXPECT_LT(end.peakResidentKb, boundKb) << "peak resident memory in KB";
+}
+
+}  // namespace

@@ -10,6 +10,10 @@
 // stream from then on. The blocks are pages mapped for the stream alone, so
 // each goes back to the system as soon as it is joined: the page is not held
 // twice while it is joined.
+//
+// A write for which no memory is left writes nothing, and the stream tells
+// from then on that it lost bytes: what it holds is no longer what was
+// written to it.
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +33,8 @@ class TBlockMemoryStream final : public platform::TStream {
   int64_t position() const override;
   void seek(int64_t position) override;
   std::shared_ptr<std::string> sharedBytes() override;
+  // Whether a write was refused for want of memory.
+  bool lostBytes() const { return lost_; }
 
  private:
   // Makes room for size bytes, the new ones zero; false when memory ran out.
@@ -39,6 +45,7 @@ class TBlockMemoryStream final : public platform::TStream {
   };
   using Block = std::unique_ptr<char[], Unmap>;
 
+  bool lost_ = false;
   std::vector<Block> blocks_;
   size_t size_ = 0;
   size_t position_ = 0;

@@ -108,8 +108,10 @@ bool DownloadJob::readBody(platform::InternetRequest& request, platform::TStream
     // Past the memory bound the loop ends as after a failed read.
     if (inMemory && body.size() + static_cast<int64_t>(n) > memoryLimit_) n = 0;
     // A file that cannot be written takes nothing and says nothing; a write
-    // of 0 bytes cuts the file off at its end.
-    (void)body.write(buffer, n);
+    // of 0 bytes cuts the file off at its end. A body kept in memory that
+    // finds no memory for the bytes ends the loop as well: it is no page any
+    // more, and the stream tells so.
+    if (body.write(buffer, n) < n && inMemory) n = 0;
     received = wrappingSum(received, static_cast<int64_t>(n));
     if (!handOverProgress(received)) return false;
     if (n == 0) return true;

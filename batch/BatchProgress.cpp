@@ -11,9 +11,15 @@ namespace {
 // A live line longer than a terminal row would wrap and leave its head behind.
 constexpr size_t liveTitleBytes = 48;
 
-std::string pageLine(const BatchTally& tally, const std::string& title) {
+std::string pageLineOf(const BatchTally& tally, const std::string& what) {
   return "page " + std::to_string(tally.pages) + " of " + std::to_string(tally.pageCount) + ", " +
-         std::to_string(tally.rows) + " rows so far: " + printableTitle(title);
+         std::to_string(tally.rows) + " rows so far: " + what;
+}
+
+// Told only when it happened: memory is rarely too short for a page.
+std::string tooBigForMemory(const BatchTally& tally) {
+  if (tally.pagesTooBigForMemory == 0) return {};
+  return ", " + std::to_string(tally.pagesTooBigForMemory) + " pages too big for memory";
 }
 
 }  // namespace
@@ -50,19 +56,25 @@ void BatchProgress::endLiveLine() {
   liveLineOpen_ = false;
 }
 
-void BatchProgress::pageDone(const BatchTally& tally, const std::string& title) {
-  if (mode_ == ProgressMode::LinePerPage) write(pageLine(tally, title) + "\n");
+void BatchProgress::pageLine(const BatchTally& tally, const std::string& what) {
+  if (mode_ == ProgressMode::LinePerPage) write(pageLineOf(tally, what) + "\n");
   if (mode_ != ProgressMode::LiveLine) return;
-  write("\r" + pageLine(tally, title.substr(0, liveTitleBytes)) + "\x1b[K");
+  write("\r" + pageLineOf(tally, what) + "\x1b[K");
   liveLineOpen_ = true;
 }
+
+void BatchProgress::pageDone(const BatchTally& tally, const std::string& title) {
+  pageLine(tally, printableTitle(mode_ == ProgressMode::LiveLine ? title.substr(0, liveTitleBytes) : title));
+}
+
+void BatchProgress::pageTooBigForMemory(const BatchTally& tally) { pageLine(tally, "dropped, too big for memory"); }
 
 void BatchProgress::finish(const BatchTally& tally) {
   endLiveLine();
   if (mode_ == ProgressMode::Quiet) return;
   write("lootmine-scan: " + std::to_string(tally.pages) + " pages, " + std::to_string(tally.rows) + " rows, " +
         std::to_string(tally.pagesWithoutRows) + " pages without rows, " + std::to_string(tally.rejectedRows) +
-        " rows rejected by the row check\n");
+        " rows rejected by the row check" + tooBigForMemory(tally) + "\n");
 }
 
 void BatchProgress::notice(const std::string& text) {

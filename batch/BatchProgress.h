@@ -12,7 +12,8 @@ struct BatchTally {
   size_t pageCount = 0;  // pages to process: the links of the base, or 1
   size_t rows = 0;       // tuples in the list
   size_t pagesWithoutRows = 0;
-  size_t rejectedRows = 0;  // rows the row check held back
+  size_t rejectedRows = 0;          // rows the row check held back
+  size_t pagesTooBigForMemory = 0;  // pages dropped whole: the memory did not suffice
 };
 
 enum class ProgressMode { Quiet, LinePerPage, LiveLine };
@@ -23,6 +24,8 @@ class BatchProgress {
 
   // A page has been processed; title is the page title as shown (Windows-1251).
   void pageDone(const BatchTally& tally, const std::string& title);
+  // A page has been dropped whole, too big for the memory there was.
+  void pageTooBigForMemory(const BatchTally& tally);
   // Ends a live line, then writes the summary (nothing when quiet).
   void finish(const BatchTally& tally);
   // A message that is written whatever the mode, on a line of its own.
@@ -30,6 +33,7 @@ class BatchProgress {
 
  private:
   void write(const std::string& text);
+  void pageLine(const BatchTally& tally, const std::string& what);
   void endLiveLine();
 
   int fd_;

@@ -94,9 +94,14 @@ void BatchSession::pageFinished(const TPageReport& report) {
   BatchTally& tally = outcome_.tally;
   ++tally.pages;
   tally.rows += report.rows;
-  if (report.rows == 0) ++tally.pagesWithoutRows;
   tally.rejectedRows += report.refused;
-  progress_.pageDone(tally, report.title);
+  if (report.tooBigForMemory) {
+    ++tally.pagesTooBigForMemory;
+    progress_.pageTooBigForMemory(tally);
+  } else {
+    if (report.rows == 0) ++tally.pagesWithoutRows;
+    progress_.pageDone(tally, report.title);
+  }
   // The last page may just have ended the work: look once this event is
   // over rather than at the next poll. A post refused means the loop has
   // already ended, and then there is nothing left to look at.

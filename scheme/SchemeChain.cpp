@@ -112,5 +112,6 @@ void TClassMainForm_1FEA490::createRowGuards() {
   create(RowCheck, "RowCheck");                // 62
   create(HeadClearDoData, "HeadClearDoData");  // Data NULL: empties the holder
   create(CountsClearDoData, "CountsClearDoData");
-  create(CellCheck, "CellCheck").setCellCount(3);  // 65: the three parts of a tuple
+  create(CellCheck, "CellCheck").setCellCount(3);  // the three parts of a tuple
+  create(PageGuard, "PageGuard", *ResultList);     // 66
 }

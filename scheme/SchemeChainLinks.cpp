@@ -9,7 +9,9 @@ void TClassMainForm_1FEA490::linkAddressStage() {
   UrlPrefixReplace->out.Result = linkTo<&THIEdit::SetText>(*MobIdEdit);
   UrlHub->Out[1] = linkTo<&THIHTTP_Get::Download>(*Downloader);
   Downloader->dataIn.Url = linkTo<&THIEdit::Text>(*UrlEdit);
-  Downloader->out.Downloaded = linkTo<&THIHub::Fire>(*DownloadHub);
+  // A page the memory does not suffice for is dropped whole on its way.
+  Downloader->out.Downloaded = linkTo<&THIPageGuard::Process>(*PageGuard);
+  PageGuard->out.Processed = linkTo<&THIHub::Fire>(*DownloadHub);
   DownloadHub->Out[0] = linkTo<&THIConvertor::Convert>(*DropConvertor);
   DownloadHub->Out[1] = linkTo<&THIConvertor::Convert>(*TitleConvertor);
 }

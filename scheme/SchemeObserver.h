@@ -13,6 +13,9 @@ struct TPageReport {
   size_t rows = 0;     // tuples the page added to the result list
   size_t refused = 0;  // rows of the page the row check held back
   std::string title;   // what the title label shows now
+  // The page could not be processed in the memory there was and was dropped
+  // whole: it added no row.
+  bool tooBigForMemory = false;
 };
 
 class TSchemeObserver {

@@ -2,8 +2,9 @@
 
 // Tells the scheme's observer what a user of the window would see happen. It
 // listens only on outputs the scheme leaves unlinked otherwise (the
-// downloader's Finished, the row check's Refused, the end notice's answer),
-// so the scheme runs exactly the same with or without an observer.
+// downloader's Finished, the row check's Refused, the page guard's Failed,
+// the end notice's answer), so the scheme runs exactly the same with or
+// without an observer.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,7 @@ class TSchemeReporter {
   // Inputs.
   void PageFinished(TData& data, uint16_t index);
   void RowRefused(TData& data, uint16_t index);
+  void PageTooBig(TData& data, uint16_t index);
   void EndNoticeAnswered(TData& data, uint16_t index);
 
  private:
@@ -36,5 +38,6 @@ class TSchemeReporter {
   const THILabel& title_;
   size_t rowsBefore_ = 0;
   size_t refusedOnPage_ = 0;
+  bool tooBigOnPage_ = false;
   bool endPending_ = false;
 };

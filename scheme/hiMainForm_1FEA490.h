@@ -38,6 +38,7 @@
 #include "scheme/SchemeReporter.h"
 #include "scheme/SchemeSettings.h"
 #include "scheme/hiCellCheck.h"
+#include "scheme/hiPageGuard.h"
 #include "scheme/hiRowCheck.h"
 #include "text/hiBlockFind.h"
 #include "text/hiFormatStr.h"
@@ -137,6 +138,8 @@ class TClassMainForm_1FEA490 {
   std::unique_ptr<THIDoData> HeadClearDoData;
   std::unique_ptr<THIDoData> CountsClearDoData;
   std::unique_ptr<THICellCheck> CellCheck;
+  // No page, however big, takes the program and the harvest with it.
+  std::unique_ptr<THIPageGuard> PageGuard;
 
   // The 15 visual elements, in creation order.
   std::vector<THIWin*> visualElements() const;

@@ -16,6 +16,14 @@
 #include "tests/support/ChildProgram.h"
 #include "tests/support/SchemeFixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LOOTMINE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LOOTMINE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -73,6 +81,35 @@ TEST_F(LimitsMemory, AmplifyingCellsCostNoMoreThanThePageAndTheGoodRowStays) {
   EXPECT_NE(errors().find("1 pages, 1 rows, 0 pages without rows, 1 rows rejected"), std::string::npos) << errors();
   constexpr int64_t boundKb = 200 * 1024;
   EXPECT_LT(end.peakResidentKb, boundKb) << "peak resident memory in KB";
+}
+
+// A page of 63 MiB, which the downloader keeps, but which the chain cannot
+// process in the address space the process may have: the page is dropped
+// whole (its row too), the scan goes on, and the rows before and after stay.
+TEST_F(LimitsMemory, PageTooBigForTheAddressSpaceIsDroppedAndTheScanGoesOn) {
+#ifdef LOOTMINE_ADDRESS_SANITIZER
+  GTEST_SKIP() << "AddressSanitizer ends the process where new would throw std::bad_alloc";
+#endif
+  site.setPage("1", demo::renderNpcPage(demo::barePage("Before", {{{"1", "1 - 2", "5 %"}}})));
+  std::string huge = demo::renderNpcPage(demo::barePage("Huge", {{{"2", "1 - 2", "6 %"}}}));
+  huge.insert(huge.find("</body>"), "<!--" + std::string(size_t{63} << 20, 'x') + "-->\r\n");
+  site.setPage("2", std::move(huge));
+  site.setPage("3", demo::renderNpcPage(demo::barePage("After", {{{"3", "3 - 4", "7 %"}}})));
+  childtest::ChildSetUp setUp = scanOf({"1", "2", "3"});
+  // Room for the program and the 63 MiB the download keeps (the scan gets
+  // by in 50 MiB), none for the copies the chain makes of such a page (it
+  // takes 230 MiB to process it).
+  setUp.addressSpaceLimit = uint64_t{160} << 20;
+  childtest::ChildProgram scan(setUp);
+  childtest::ChildEnd end = scan.wait(120s);
+
+  EXPECT_EQ(end.status, 0) << errors();
+  EXPECT_EQ(output(), header + "\n(1, 1, 1,  2, 5),\n(3, 3, 3,  4, 7),\n");
+  EXPECT_NE(errors().find("page 2 of 3, 1 rows so far: dropped, too big for memory\n"), std::string::npos) << errors();
+  EXPECT_NE(errors().find("3 pages, 2 rows, 0 pages without rows, 0 rows rejected by the row check, 1 pages too big "
+                          "for memory\n"),
+            std::string::npos)
+      << errors();
 }
 
 }  // namespace

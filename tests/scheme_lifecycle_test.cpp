@@ -85,7 +85,8 @@ const Lines creationOrder = {"MainForm",
                              "RowCheck",
                              "HeadClearDoData",
                              "CountsClearDoData",
-                             "CellCheck"};
+                             "CellCheck",
+                             "PageGuard"};
 
 Lines reversed(Lines lines) {
   std::reverse(lines.begin(), lines.end());

@@ -57,7 +57,7 @@ class SchemeRecorder final : public TSchemeObserver {
   void destroyed(std::string_view instance) override { destructions.emplace_back(instance); }
   void pageFinished(const TPageReport& report) override {
     events.push_back("page rows=" + std::to_string(report.rows) + " refused=" + std::to_string(report.refused) +
-                     " title=" + report.title);
+                     (report.tooBigForMemory ? " too big for memory" : "") + " title=" + report.title);
   }
   void rowRefused(std::string_view tuple) override { events.push_back("refused " + std::string(tuple)); }
   void scanEnded() override { events.emplace_back("end"); }

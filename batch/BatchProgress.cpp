@@ -10,6 +10,8 @@ namespace {
 
 // A live line longer than a terminal row would wrap and leave its head behind.
 constexpr size_t liveTitleBytes = 48;
+// A line per page: a title of megabytes would make the progress megabytes.
+constexpr size_t lineTitleBytes = 200;
 
 std::string pageLineOf(const BatchTally& tally, const std::string& what) {
   return "page " + std::to_string(tally.pages) + " of " + std::to_string(tally.pageCount) + ", " +
@@ -64,7 +66,8 @@ void BatchProgress::pageLine(const BatchTally& tally, const std::string& what) {
 }
 
 void BatchProgress::pageDone(const BatchTally& tally, const std::string& title) {
-  pageLine(tally, printableTitle(mode_ == ProgressMode::LiveLine ? title.substr(0, liveTitleBytes) : title));
+  size_t shown = mode_ == ProgressMode::LiveLine ? liveTitleBytes : lineTitleBytes;
+  pageLine(tally, printableTitle(title.substr(0, shown)));
 }
 
 void BatchProgress::pageTooBigForMemory(const BatchTally& tally) { pageLine(tally, "dropped, too big for memory"); }

@@ -22,7 +22,8 @@ class BatchProgress {
  public:
   BatchProgress(int fd, ProgressMode mode) : fd_(fd), mode_(mode) {}
 
-  // A page has been processed; title is the page title as shown (Windows-1251).
+  // A page has been processed; title is the page title as shown (Windows-1251),
+  // of which a line tells at most the first 200 characters.
   void pageDone(const BatchTally& tally, const std::string& title);
   // A page has been dropped whole, too big for the memory there was.
   void pageTooBigForMemory(const BatchTally& tally);

@@ -7,25 +7,23 @@
 #include <cerrno>
 #include <cstring>
 
+#include "batch/BatchOutputTarget.h"
+#include "batch/BatchOutputWrite.h"
+
 namespace {
 
-std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+// The common name length limit, for a folder that does not tell its own.
+constexpr long usualNameMax = 255;
 
-bool writeAll(int fd, const char* bytes, size_t count) {
-  while (count > 0) {
-    ssize_t written = ::write(fd, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    count -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-// Creates a file beside path that no one else uses; -1 when none can be made.
-int createSibling(const std::string& path, std::string& siblingPath) {
+// Creates a file in folder, named after name, that no one else uses; -1 when
+// none can be made. The name is cut so that it fits the folder's limit.
+int createSibling(const std::string& folder, const std::string& name, std::string& siblingPath) {
+  long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (nameMax <= 0) nameMax = usualNameMax;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    siblingPath = path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    std::string suffix = ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    size_t room = static_cast<size_t>(nameMax) > suffix.size() ? static_cast<size_t>(nameMax) - suffix.size() : 0;
+    siblingPath = folder + "/" + name.substr(0, room) + suffix;
     int fd = ::open(siblingPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -33,34 +31,15 @@ int createSibling(const std::string& path, std::string& siblingPath) {
   return -1;
 }
 
-}  // namespace
-
-std::string writeLines(int fd, const std::vector<std::string>& lines) {
-  // Lines are gathered into blocks so that a long list costs few system calls.
-  constexpr size_t blockSize = 1 << 16;
-  std::string block;
-  for (const std::string& line : lines) {
-    block.append(line).push_back('\n');
-    if (block.size() >= blockSize) {
-      if (!writeAll(fd, block.data(), block.size())) return systemError("write");
-      block.clear();
-    }
-  }
-  if (!writeAll(fd, block.data(), block.size())) return systemError("write");
-  return {};
+// The new file takes the old one's owner, then its mode (a change of owner
+// clears the set-user-ID bit). False when the owner cannot be taken.
+bool takeOwnerAndMode(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) return false;
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-namespace {
-
-// A device or a FIFO (/dev/null, /dev/stdout) cannot be replaced by a rename,
-// and must not be: the lines go straight into it.
-bool isSpecialFile(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
-}
-
-std::string writeLinesToSpecialFile(const std::string& path, const std::vector<std::string>& lines) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+std::string writeDirectly(const std::string& path, const std::vector<std::string>& lines) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return systemError("cannot open " + path);
   std::string error = writeLines(fd, lines);
   if (::close(fd) != 0 && error.empty()) error = systemError("close");
@@ -70,16 +49,30 @@ std::string writeLinesToSpecialFile(const std::string& path, const std::vector<s
 }  // namespace
 
 std::string writeLinesToFile(const std::string& path, const std::vector<std::string>& lines) {
-  if (isSpecialFile(path)) return writeLinesToSpecialFile(path, lines);
+  OutputTarget target;
+  std::string error;
+  if (!resolveOutputTarget(path, target, error)) return error;
+  if (target.way == OutputWay::Direct) return writeDirectly(target.path, lines);
+  bool regular = target.exists && S_ISREG(target.status.st_mode);
+  if (regular && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
+    return systemError("cannot write " + target.path);
+  if (target.way == OutputWay::InPlace) return writeInPlace(target.path, lines);
+
   std::string siblingPath;
-  int fd = createSibling(path, siblingPath);
-  if (fd < 0) return systemError("cannot create a file beside " + path);
-  std::string error = writeLines(fd, lines);
-  if (!error.empty()) error = path + ": " + error;
+  int fd = createSibling(folderOf(target.path), nameOf(target.path), siblingPath);
+  if (fd < 0) return systemError("cannot create a file beside " + target.path);
+  if (regular && !takeOwnerAndMode(fd, target.status)) {
+    // Renamed over, the file would change hands: it is written into instead.
+    ::close(fd);
+    ::unlink(siblingPath.c_str());
+    return writeInPlace(target.path, lines);
+  }
+  error = writeLines(fd, lines);
+  if (!error.empty()) error = target.path + ": " + error;
   if (error.empty() && ::fsync(fd) != 0) error = systemError("fsync");
   if (::close(fd) != 0 && error.empty()) error = systemError("close");
-  if (error.empty() && ::rename(siblingPath.c_str(), path.c_str()) != 0)
-    error = systemError("cannot rename to " + path);
+  if (error.empty() && ::rename(siblingPath.c_str(), target.path.c_str()) != 0)
+    error = systemError("cannot rename to " + target.path);
   if (!error.empty()) ::unlink(siblingPath.c_str());
   return error;
 }

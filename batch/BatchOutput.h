@@ -10,8 +10,18 @@
 // Answers the error, or the empty text.
 std::string writeLines(int fd, const std::vector<std::string>& lines);
 
-// Writes the lines to the file at path whole or not at all: into a new file
-// beside it, flushed to the disk, then renamed over path. On failure path is
-// left as it was and the new file is removed. A device or a FIFO at path
-// (/dev/null) is written into directly. Answers the error, or the empty text.
+// Writes the lines into what path names, following symbolic links to it:
+// - a device or a FIFO, or an open file named through /proc (/dev/stdout),
+//   is written directly;
+// - a regular file, or a name where none is yet, is written whole or not at
+//   all: into a new file beside it that takes the old file's mode and
+//   owner, flushed to the disk, then renamed over it; on failure the old
+//   file is left as it was and the new one removed. The new file's name
+//   stays within the folder's name length;
+// - a regular file with further hard links, or one whose owner the new file
+//   could not take, is written in place, with the room reserved first and
+//   the old bytes put back should a write fail, so that every name of it
+//   shows the new lines.
+// A regular file this process may not write is left alone. Answers the
+// error, or the empty text.
 std::string writeLinesToFile(const std::string& path, const std::vector<std::string>& lines);

@@ -1,6 +1,7 @@
 #include "tests/support/ChildProgram.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -57,6 +58,8 @@ void limit(int resource, const std::optional<uint64_t>& bytes) {
   else
     openAs(STDOUT_FILENO, setUp.outputPath, writeFlags);
   openAs(STDERR_FILENO, setUp.errorPath, writeFlags);
+  if (setUp.group && (::setgroups(0, nullptr) != 0 || ::setgid(*setUp.group) != 0)) ::_exit(126);
+  if (setUp.user && ::setuid(*setUp.user) != 0) ::_exit(126);
   limit(RLIMIT_AS, setUp.addressSpaceLimit);
   limit(RLIMIT_FSIZE, setUp.fileSizeLimit);
   // A shell starts a program with the signals it did not ignore at their defaults.

@@ -28,6 +28,9 @@ struct ChildSetUp {
   std::optional<uint64_t> addressSpaceLimit;
   std::optional<uint64_t> fileSizeLimit;
   std::vector<std::pair<std::string, std::string>> environment;  // added to the test's own
+  // The user and group the program runs as (a test run by root); none: the test's.
+  std::optional<uid_t> user;
+  std::optional<gid_t> group;
 };
 
 struct ChildEnd {

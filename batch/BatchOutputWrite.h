@@ -1,0 +1,18 @@
+#pragma once
+
+// The pieces of writing the lines that the ways of writing share.
+
+#include <string>
+#include <vector>
+
+// what, a colon, and the text of errno.
+std::string systemError(const std::string& what);
+
+// Writes the whole of count bytes, or answers false (errno tells why).
+bool writeAll(int fd, const char* bytes, size_t count);
+
+// Writes the lines into the regular file at path itself, keeping its inode,
+// so that every hard link of it shows them. The room the longer text needs
+// is reserved first; should a write fail, the old bytes are put back.
+// Answers the error, or the empty text.
+std::string writeInPlace(const std::string& path, const std::vector<std::string>& lines);

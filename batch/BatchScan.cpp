@@ -10,6 +10,7 @@
 
 #include "BuildConfig.h"
 #include "batch/BatchOutput.h"
+#include "batch/BatchRescue.h"
 
 namespace {
 
@@ -47,6 +48,16 @@ std::string writeOutcome(const BatchOptions& options, const BatchOutcome& outcom
   return options.outputPath ? writeLinesToFile(*options.outputPath, outcome.lines) : writeLines(outFd, outcome.lines);
 }
 
+// The rows are not thrown away with the output: they are saved aside, and
+// the tool tells where.
+std::string rescue(const BatchOutcome& outcome) {
+  std::string rows = std::to_string(outcome.tally.rows) + " rows";
+  std::string savedPath;
+  std::string error = saveInTemporaryFolder(outcome.lines, savedPath);
+  if (!error.empty()) return "nor could the " + rows + " be saved aside: " + error;
+  return "the SQL of the " + rows + " is saved in " + savedPath;
+}
+
 int scan(const BatchOptions& options, int outFd, int errFd, const StopRequest& stopRequested) {
   if (options.baseFile) {
     if (std::string problem = problemWithBase(*options.baseFile); !problem.empty())
@@ -60,6 +71,7 @@ int scan(const BatchOptions& options, int outFd, int errFd, const StopRequest& s
   }
   if (std::string error = writeOutcome(options, outcome, outFd); !error.empty()) {
     progress.notice("the SQL could not be written: " + error);
+    progress.notice(rescue(outcome));
     return exitFailure;
   }
   if (outcome.end == BatchEnd::Interrupted) {

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,9 +44,9 @@ class OutputFile : public testing::Test {
   void TearDown() override { fs::remove_all(folder); }
 
   // lootmine-scan fetching the worked example's page with -o output.
-  childtest::ChildSetUp scanInto(const std::string& output) {
+  childtest::ChildSetUp scanInto(const std::string& output, const demo::DemoSite* from = nullptr) {
     childtest::ChildSetUp setUp;
-    std::string host = "127.0.0.1:" + std::to_string(site.port());
+    std::string host = "127.0.0.1:" + std::to_string((from ? *from : site).port());
     setUp.arguments = {LOOTMINE_SCAN_PROGRAM,
                        "-q",
                        "--site-host",
@@ -197,6 +198,104 @@ TEST_F(OutputFile, NameAsLongAsTheFolderTakesStillGetsItsTemporaryFile) {
   ASSERT_EQ(run(scanInto(out)), 0) << errors();
   EXPECT_EQ(childtest::readWholeFile(out), expectedSql());
   EXPECT_EQ(entries(), 2u);
+}
+
+// ---- When the SQL cannot be written, the rows are saved aside ---------------------
+
+class OutputRescue : public OutputFile {
+ protected:
+  void SetUp() override {
+    OutputFile::SetUp();
+    fs::create_directory(folder / "tmp");
+    bigSite.setRowsPerPage(bigRows);
+    ASSERT_TRUE(bigSite.start(0));
+  }
+  void TearDown() override {
+    if (!mounted.empty()) ::umount2(mounted.c_str(), MNT_DETACH);
+    OutputFile::TearDown();
+  }
+  childtest::ChildSetUp scanSavingAside(const std::string& output, const demo::DemoSite* from = nullptr) {
+    childtest::ChildSetUp setUp = scanInto(output, from);
+    setUp.environment = {{"TMPDIR", folder / "tmp"}};
+    return setUp;
+  }
+  // The one file saved in the temporary folder, which the notice names.
+  std::string savedAside() {
+    std::vector<fs::path> saved(fs::directory_iterator(folder / "tmp"), {});
+    if (saved.size() != 1) return "(" + std::to_string(saved.size()) + " files saved)";
+    EXPECT_NE(errors().find("is saved in " + saved[0].string() + "\n"), std::string::npos) << errors();
+    EXPECT_TRUE(saved[0].filename().string().starts_with("lootmine-scan-")) << saved[0];
+    EXPECT_EQ(statusOf(saved[0]).st_mode & 0777, 0600u);
+    return childtest::readWholeFile(saved[0]);
+  }
+
+  // A file system of 64 KiB holding the old file, filled to the brim; false
+  // when none can be made.
+  bool mountFullDisk(const fs::path& disk, bool hardLinked) {
+    fs::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) return false;
+    mounted = disk;
+    write(disk / "drops.sql", "old\n");
+    if (hardLinked) fs::create_hard_link(disk / "drops.sql", disk / "partner.sql");
+    std::ofstream filler(disk / "filler", std::ios::binary);
+    std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size())) {
+    }
+    return true;
+  }
+
+  static constexpr size_t bigRows = 3000;  // SQL of some 100 KB: more than the full disk ever held
+  demo::DemoSite bigSite;
+  std::string mounted;
+};
+
+TEST_F(OutputRescue, FullDiskKeepsTheOldFileAndSavesTheRowsAside) {
+  fs::path disk = folder / "disk";
+  if (!mountFullDisk(disk, false)) GTEST_SKIP() << "no file system to fill: not root";
+  ASSERT_EQ(run(scanSavingAside(disk / "drops.sql")), 1);
+  EXPECT_NE(errors().find("the SQL could not be written"), std::string::npos) << errors();
+  EXPECT_EQ(childtest::readWholeFile(disk / "drops.sql"), "old\n");
+  EXPECT_EQ(savedAside(), expectedSql());
+  EXPECT_EQ(std::distance(fs::directory_iterator(disk), {}), 2) << "no temporary file left on the full disk";
+}
+
+// Written in place, the file gets its room reserved before a byte changes.
+TEST_F(OutputRescue, FullDiskKeepsAHardLinkedFileAsItWas) {
+  fs::path disk = folder / "disk";
+  if (!mountFullDisk(disk, true)) GTEST_SKIP() << "no file system to fill: not root";
+  ASSERT_EQ(run(scanSavingAside(disk / "drops.sql", &bigSite)), 1);
+  EXPECT_NE(errors().find("cannot make room in"), std::string::npos) << errors();
+  EXPECT_EQ(childtest::readWholeFile(disk / "partner.sql"), "old\n");
+  std::string sql = header + "\n";
+  for (const std::string& tuple : demo::expectedTuples(demo::largeNpcPage("253653", bigRows), "0.001"))
+    sql += tuple + "\n";
+  EXPECT_EQ(savedAside(), sql);
+}
+
+TEST_F(OutputRescue, DeviceThatRefusesTheSqlSavesTheRowsAside) {
+  ASSERT_EQ(run(scanSavingAside("/dev/full")), 1);
+  EXPECT_NE(errors().find("No space left"), std::string::npos) << errors();
+  EXPECT_EQ(savedAside(), expectedSql());
+}
+
+TEST_F(OutputRescue, ClosedStandardOutputSavesTheRowsAside) {
+  childtest::ChildSetUp setUp = scanSavingAside("-");
+  setUp.arguments.erase(setUp.arguments.begin() + 4, setUp.arguments.begin() + 6);  // no -o
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  ::close(pipe[0]);
+  setUp.outputFd = pipe[1];
+  int status = run(setUp);
+  ::close(pipe[1]);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(savedAside(), expectedSql());
+}
+
+TEST_F(OutputRescue, TemporaryFolderThatCannotTakeThemEitherIsTold) {
+  childtest::ChildSetUp setUp = scanSavingAside("/dev/full");
+  setUp.environment = {{"TMPDIR", folder / "missing"}};
+  ASSERT_EQ(run(setUp), 1);
+  EXPECT_NE(errors().find("nor could the 2 rows be saved aside"), std::string::npos) << errors();
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ bool handle(int signal) {
 bool installStopSignals() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
-  return handle(SIGINT) && handle(SIGTERM) && sigemptyset(&ignore.sa_mask) == 0 &&
+  return handle(SIGINT) && handle(SIGTERM) && handle(SIGHUP) && sigemptyset(&ignore.sa_mask) == 0 &&
          sigaction(SIGPIPE, &ignore, nullptr) == 0;
 }
 

@@ -119,7 +119,8 @@ TEST_P(BatchSignalTest, WritesThePartialListAndSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, BatchSignalTest,
-                         ::testing::Values(SignalCase{SIGTERM, "SIGTERM", true}, SignalCase{SIGINT, "SIGINT", false}),
+                         ::testing::Values(SignalCase{SIGTERM, "SIGTERM", true}, SignalCase{SIGINT, "SIGINT", false},
+                                           SignalCase{SIGHUP, "SIGHUP", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -38,21 +38,21 @@ bool takeOwnerAndMode(int fd, const struct stat& old) {
   return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-std::string writeDirectly(const std::string& path, const std::vector<std::string>& lines) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+std::string writeDirectly(const std::string& path, const std::vector<std::string>& lines, const StopSince& stop) {
+  int fd = openForWriting(path, stop);
   if (fd < 0) return systemError("cannot open " + path);
-  std::string error = writeLines(fd, lines);
+  std::string error = writeLines(fd, lines, stop);
   if (::close(fd) != 0 && error.empty()) error = systemError("close");
   return error.empty() ? error : path + ": " + error;
 }
 
 }  // namespace
 
-std::string writeLinesToFile(const std::string& path, const std::vector<std::string>& lines) {
+std::string writeLinesToFile(const std::string& path, const std::vector<std::string>& lines, const StopSince& stop) {
   OutputTarget target;
   std::string error;
   if (!resolveOutputTarget(path, target, error)) return error;
-  if (target.way == OutputWay::Direct) return writeDirectly(target.path, lines);
+  if (target.way == OutputWay::Direct) return writeDirectly(target.path, lines, stop);
   bool regular = target.exists && S_ISREG(target.status.st_mode);
   if (regular && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
     return systemError("cannot write " + target.path);

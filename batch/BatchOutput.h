@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
-// Writes the lines to the open descriptor fd, all of them or failing.
-// Answers the error, or the empty text.
-std::string writeLines(int fd, const std::vector<std::string>& lines);
+#include "batch/BatchSignals.h"
+
+// Writes the lines to the open descriptor fd, all of them or failing; a
+// stop signal since stop began ends a wait for the output. Answers the
+// error, or the empty text.
+std::string writeLines(int fd, const std::vector<std::string>& lines, const StopSince& stop = StopSince());
 
 // Writes the lines into what path names, following symbolic links to it:
 // - a device or a FIFO, or an open file named through /proc (/dev/stdout),
@@ -22,6 +25,8 @@ std::string writeLines(int fd, const std::vector<std::string>& lines);
 //   could not take, is written in place, with the room reserved first and
 //   the old bytes put back should a write fail, so that every name of it
 //   shows the new lines.
-// A regular file this process may not write is left alone. Answers the
-// error, or the empty text.
-std::string writeLinesToFile(const std::string& path, const std::vector<std::string>& lines);
+// A regular file this process may not write is left alone. A stop signal
+// since stop began ends a wait (a FIFO without a reader). Answers the error,
+// or the empty text.
+std::string writeLinesToFile(const std::string& path, const std::vector<std::string>& lines,
+                             const StopSince& stop = StopSince());

@@ -1,8 +1,12 @@
 #include "batch/BatchOutputWrite.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -10,10 +14,46 @@
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-bool writeAll(int fd, const char* bytes, size_t count) {
+namespace {
+
+// How often a wait looks whether a stop signal has come.
+constexpr int stopPollMs = 50;
+
+bool failStopped() {
+  errno = EINTR;
+  return false;
+}
+
+// Waits until fd takes bytes, or a stop signal has come: an output that
+// takes them is written even after a stop, one that keeps the tool waiting
+// is given up.
+bool waitUntilWritable(int fd, const StopSince& stop) {
+  for (;;) {
+    struct pollfd wanted {
+      fd, POLLOUT, 0
+    };
+    int ready = ::poll(&wanted, 1, stopPollMs);
+    if (ready > 0) return true;  // writable, or an error that the write tells
+    if (ready < 0 && errno != EINTR) return false;
+    if (stop.stopped()) return failStopped();
+  }
+}
+
+}  // namespace
+
+bool writeAll(int fd, const char* bytes, size_t count, const StopSince& stop) {
+  // A regular file takes its bytes at once; anything else may keep a writer
+  // waiting. After a wait, a piece of PIPE_BUF bytes goes into a pipe
+  // without blocking.
+  struct stat status {};
+  bool mayBlock = ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode);
   while (count > 0) {
-    ssize_t written = ::write(fd, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
+    if (mayBlock && !waitUntilWritable(fd, stop)) return false;
+    ssize_t written = ::write(fd, bytes, mayBlock ? std::min<size_t>(count, PIPE_BUF) : count);
+    if (written < 0 && errno == EINTR) {
+      if (stop.stopped()) return false;
+      continue;
+    }
     if (written <= 0) return false;
     bytes += written;
     count -= static_cast<size_t>(written);
@@ -21,18 +61,36 @@ bool writeAll(int fd, const char* bytes, size_t count) {
   return true;
 }
 
-std::string writeLines(int fd, const std::vector<std::string>& lines) {
+int openForWriting(const std::string& path, const StopSince& stop) {
+  struct stat status {};
+  bool fifo = ::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+  // Opened without waiting, a FIFO without a reader answers ENXIO at once:
+  // the open is tried again until one comes, looking for a stop in between.
+  int flags = O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | (fifo ? O_NONBLOCK : 0);
+  for (;;) {
+    int fd = ::open(path.c_str(), flags);
+    if (fd >= 0) {
+      if (fifo) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    if (errno != EINTR && !(fifo && errno == ENXIO)) return -1;
+    if (stop.stopped()) return failStopped(), -1;
+    if (errno == ENXIO) (void)::poll(nullptr, 0, stopPollMs);
+  }
+}
+
+std::string writeLines(int fd, const std::vector<std::string>& lines, const StopSince& stop) {
   // Lines are gathered into blocks so that a long list costs few system calls.
   constexpr size_t blockSize = 1 << 16;
   std::string block;
   for (const std::string& line : lines) {
     block.append(line).push_back('\n');
     if (block.size() >= blockSize) {
-      if (!writeAll(fd, block.data(), block.size())) return systemError("write");
+      if (!writeAll(fd, block.data(), block.size(), stop)) return systemError("write");
       block.clear();
     }
   }
-  if (!writeAll(fd, block.data(), block.size())) return systemError("write");
+  if (!writeAll(fd, block.data(), block.size(), stop)) return systemError("write");
   return {};
 }
 

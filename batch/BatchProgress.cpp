@@ -2,8 +2,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
+#include "batch/BatchOutputWrite.h"
 #include "platform/Cp1251.h"
 
 namespace {
@@ -41,16 +40,9 @@ ProgressMode progressModeFor(int fd, bool quiet) {
 }
 
 void BatchProgress::write(const std::string& text) {
-  // Progress is a courtesy: a failing standard error must not stop the scan.
-  const char* bytes = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t written = ::write(fd_, bytes, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    left -= static_cast<size_t>(written);
-  }
+  // Progress is a courtesy: a failing standard error must not stop the scan,
+  // and a stop signal ends a wait for one that nobody reads.
+  (void)writeAll(fd_, text.data(), text.size(), stop_);
 }
 
 void BatchProgress::endLiveLine() {

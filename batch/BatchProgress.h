@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "batch/BatchSignals.h"
+
 struct BatchTally {
   size_t pages = 0;      // pages processed (downloads ended)
   size_t pageCount = 0;  // pages to process: the links of the base, or 1
@@ -39,6 +41,8 @@ class BatchProgress {
 
   int fd_;
   ProgressMode mode_;
+  // Once a stop signal has come, a standard error nobody reads is given up.
+  StopSince stop_;
   bool liveLineOpen_ = false;
 };
 

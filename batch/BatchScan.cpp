@@ -10,7 +10,9 @@
 
 #include "BuildConfig.h"
 #include "batch/BatchOutput.h"
+#include "batch/BatchOutputWrite.h"
 #include "batch/BatchRescue.h"
+#include "batch/BatchSignals.h"
 
 namespace {
 
@@ -18,14 +20,7 @@ constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
 constexpr int exitSignalBase = 128;
 
-void say(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-}
+void say(int fd, std::string_view text) { (void)writeAll(fd, text.data(), text.size()); }
 
 // The list would ignore a base it cannot read and wait for ever; the tool
 // says why instead. Answers the problem, or the empty text.
@@ -44,8 +39,9 @@ std::string signalName(int signal) {
   return name ? std::string("SIG") + name : "signal " + std::to_string(signal);
 }
 
-std::string writeOutcome(const BatchOptions& options, const BatchOutcome& outcome, int outFd) {
-  return options.outputPath ? writeLinesToFile(*options.outputPath, outcome.lines) : writeLines(outFd, outcome.lines);
+std::string writeOutcome(const BatchOptions& options, const BatchOutcome& outcome, int outFd, const StopSince& stop) {
+  return options.outputPath ? writeLinesToFile(*options.outputPath, outcome.lines, stop)
+                            : writeLines(outFd, outcome.lines, stop);
 }
 
 // The rows are not thrown away with the output: they are saved aside, and
@@ -69,10 +65,17 @@ int scan(const BatchOptions& options, int outFd, int errFd, const StopRequest& s
     progress.notice("the base file " + *options.baseFile + " holds no link");
     return exitFailure;
   }
-  if (std::string error = writeOutcome(options, outcome, outFd); !error.empty()) {
-    progress.notice("the SQL could not be written: " + error);
+  // A stop signal ends a wait for the output (a FIFO nobody opens, a pipe
+  // nobody reads); the rows are then saved aside as after a failed write.
+  const StopSince writing;
+  if (std::string error = writeOutcome(options, outcome, outFd, writing); !error.empty()) {
+    bool stopped = writing.stopped();
+    if (stopped)
+      progress.notice("stopped by " + signalName(latestStopSignal()) + " before the SQL was written");
+    else
+      progress.notice("the SQL could not be written: " + error);
     progress.notice(rescue(outcome));
-    return exitFailure;
+    return stopped ? exitSignalBase + latestStopSignal() : exitFailure;
   }
   if (outcome.end == BatchEnd::Interrupted) {
     progress.notice("stopped by " + signalName(outcome.signal) + " after " + std::to_string(outcome.tally.pages) +

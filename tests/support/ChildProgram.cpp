@@ -57,7 +57,10 @@ void limit(int resource, const std::optional<uint64_t>& bytes) {
     ::dup2(*setUp.outputFd, STDOUT_FILENO);
   else
     openAs(STDOUT_FILENO, setUp.outputPath, writeFlags);
-  openAs(STDERR_FILENO, setUp.errorPath, writeFlags);
+  if (setUp.errorFd)
+    ::dup2(*setUp.errorFd, STDERR_FILENO);
+  else
+    openAs(STDERR_FILENO, setUp.errorPath, writeFlags);
   if (setUp.group && (::setgroups(0, nullptr) != 0 || ::setgid(*setUp.group) != 0)) ::_exit(126);
   if (setUp.user && ::setuid(*setUp.user) != 0) ::_exit(126);
   limit(RLIMIT_AS, setUp.addressSpaceLimit);

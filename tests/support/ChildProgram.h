@@ -22,8 +22,9 @@ struct ChildSetUp {
   std::string inputPath;
   std::string outputPath;
   std::string errorPath;
-  // A descriptor of the test to become standard output instead (a pipe).
+  // Descriptors of the test to become standard output or error instead (pipes).
   std::optional<int> outputFd;
+  std::optional<int> errorFd;
   // Set in the child before the program starts; RLIM_INFINITY is left alone.
   std::optional<uint64_t> addressSpaceLimit;
   std::optional<uint64_t> fileSizeLimit;

@@ -48,7 +48,9 @@ void DemoSite::Impl::count(const std::string& npcId) {
 }
 
 void DemoSite::Impl::answer(const httplib::Request& request, httplib::Response& response) {
-  std::string npcId = request.method == "GET" ? npcIdOfTarget(request.target) : std::string();
+  // HEAD gets the head of the GET answer; the library leaves out the body.
+  bool get = request.method == "GET" || request.method == "HEAD";
+  std::string npcId = get ? npcIdOfTarget(request.target) : std::string();
   count(npcId);
   if (npcId.empty()) {
     response.status = 404;

@@ -41,8 +41,10 @@ struct SiteOptions {
   std::string logPath;
 };
 
+// Decimal digits only: no sign, so that "-1" is no port.
 template <class Number>
 bool parseNumber(std::string_view text, Number max, Number& value) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size() && value <= max;
 }

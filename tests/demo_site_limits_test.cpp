@@ -1,7 +1,9 @@
-// The built lootmine-demo-site as a small real server: HEAD and its options.
+// The built lootmine-demo-site as a small real server: HEAD, its log and its
+// options.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,11 +15,14 @@
 
 #include "demo/DemoPages.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/RawClient.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using rawclient::RawClient;
+using rawclient::statusOf;
 using Clock = std::chrono::steady_clock;
 
 const std::string pageTarget = "/?aion=npc_info&id=253653";
@@ -76,6 +81,16 @@ TEST_F(DemoSiteLimits, HeadOfAPageGivesTheHeadersOfItsGet) {
   EXPECT_EQ(head->get_header_value("Content-Length"),
             std::to_string(demo::renderNpcPage(demo::npcPageFor("253653")).size()));
   EXPECT_EQ(head->get_header_value("Content-Type"), "text/html; charset=windows-1251");
+}
+
+TEST_F(DemoSiteLimits, LogWritesControlCharactersOfATargetEscaped) {
+  RawClient client(port);
+  ASSERT_TRUE(client.connected());
+  client.send("GET /\x1b[2J\x07\\\xff HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(statusOf(client.receive(5s)), 404);
+  site->signal(SIGTERM);
+  site->wait(10s);
+  EXPECT_EQ(log(), "404 /\\x1b[2J\\x07\\x5c\\xff\n");
 }
 
 TEST(DemoSiteOptions, NegativePortIsAUsageError) {

@@ -15,11 +15,13 @@
 
 #include "download/BlockMemoryStream.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LOOTMINE_ADDRESS_SANITIZER 1
+// The address and thread sanitizers end the process where new would throw
+// std::bad_alloc.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define LOOTMINE_SANITIZER_ENDS_ON_BAD_ALLOC 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LOOTMINE_ADDRESS_SANITIZER 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define LOOTMINE_SANITIZER_ENDS_ON_BAD_ALLOC 1
 #endif
 #endif
 
@@ -93,8 +95,8 @@ TEST(BlockMemoryStream, LendsItsBytesInOnePieceAndGoesOnAsBefore) {
 // A write so far past the end that no memory could hold the gap fails at
 // once, and the stream tells it lost bytes; what it held stays.
 TEST(BlockMemoryStream, WriteFarPastTheEndFailsAtOnceAndTellsItLostBytes) {
-#ifdef LOOTMINE_ADDRESS_SANITIZER
-  GTEST_SKIP() << "AddressSanitizer ends the process where new would throw std::bad_alloc";
+#ifdef LOOTMINE_SANITIZER_ENDS_ON_BAD_ALLOC
+  GTEST_SKIP() << "the sanitizer ends the process where new would throw std::bad_alloc";
 #endif
   TBlockMemoryStream stream;
   ASSERT_EQ(stream.write("page", 4), 4u);
@@ -107,8 +109,8 @@ TEST(BlockMemoryStream, WriteFarPastTheEndFailsAtOnceAndTellsItLostBytes) {
 // Once a write finds no memory, the stream has written nothing of it and
 // tells from then on that it did not keep everything written to it.
 TEST(BlockMemoryStream, TellsItLostBytesWhenMemoryRunsOut) {
-#ifdef LOOTMINE_ADDRESS_SANITIZER
-  GTEST_SKIP() << "AddressSanitizer ends the process where new would throw std::bad_alloc";
+#ifdef LOOTMINE_SANITIZER_ENDS_ON_BAD_ALLOC
+  GTEST_SKIP() << "the sanitizer ends the process where new would throw std::bad_alloc";
 #endif
   EXPECT_EXIT(
       {

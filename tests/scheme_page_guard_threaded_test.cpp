@@ -12,11 +12,13 @@
 #include "scheme/SchemeTexts.h"
 #include "tests/support/SchemeFixture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LOOTMINE_ADDRESS_SANITIZER 1
+// The address and thread sanitizers end the process where new would throw
+// std::bad_alloc.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define LOOTMINE_SANITIZER_ENDS_ON_BAD_ALLOC 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LOOTMINE_ADDRESS_SANITIZER 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define LOOTMINE_SANITIZER_ENDS_ON_BAD_ALLOC 1
 #endif
 #endif
 
@@ -122,8 +124,8 @@ class BodySpoiler {
 
 // A body the download could not keep whole is not read at all.
 TEST_F(PageGuard, BodyThatLostBytesOnItsWayIsDroppedWhole) {
-#ifdef LOOTMINE_ADDRESS_SANITIZER
-  GTEST_SKIP() << "AddressSanitizer ends the process where new would throw std::bad_alloc";
+#ifdef LOOTMINE_SANITIZER_ENDS_ON_BAD_ALLOC
+  GTEST_SKIP() << "the sanitizer ends the process where new would throw std::bad_alloc";
 #endif
   BodySpoiler spoiler;
   spoiler.insertInto(scheme->Downloader->out.Downloaded);

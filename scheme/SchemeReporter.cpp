@@ -2,8 +2,18 @@
 
 #include <string>
 
-TSchemeReporter::TSchemeReporter(TSchemeObserver* observer, const THIListBox& results, const THILabel& title)
-    : observer_(observer), results_(results), title_(title) {}
+TSchemeReporter::TSchemeReporter(TSchemeObserver* observer, const THIListBox& results, const THILabel& title,
+                                 const THIEdit& npcId)
+    : observer_(observer), results_(results), title_(title), npcId_(npcId) {}
+
+namespace {
+
+std::string readLinkText(const TLink& input) {
+  TData none;
+  return readString(none, input).str();
+}
+
+}  // namespace
 
 size_t TSchemeReporter::rowsInList() const {
   // Counted, not copied: the list grows with every page of a long scan.
@@ -20,6 +30,13 @@ void TSchemeReporter::PageFinished(TData&, uint16_t) {
   report.rows = rows >= rowsBefore_ ? rows - rowsBefore_ : 0;
   report.refused = refusedOnPage_;
   if (platform::Label* label = title_.label()) report.title = label->text();
+  if (platform::Edit* edit = npcId_.edit()) report.npcId = edit->text();
+  report.status = readLinkInteger(dataIn.Status);
+  report.reason = readLinkText(dataIn.Reason);
+  report.reasonText = readLinkText(dataIn.ReasonText);
+  // The header line comes first, so the page's rows start after the rows before.
+  platform::ListBox* list = results_.listBox();
+  if (observer_ && list && report.rows > 0) report.tuples = list->linesFrom(static_cast<int>(rowsBefore_) + 1);
   rowsBefore_ = rows;
   refusedOnPage_ = 0;
   if (observer_) observer_->pageFinished(report);

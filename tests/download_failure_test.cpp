@@ -1,5 +1,6 @@
 // Why a page could not be fetched: the Internet layer names the cause with
-// libcurl's own message, whatever the server did wrong.
+// libcurl's own message, and the downloader offers it, with the answer's
+// status, beside Busy, whatever the server did wrong.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "download/hiHTTP_Get.h"
 #include "internet/CurlInternet.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "tests/support/DownloadProbe.h"
 #include "tests/support/HostileServer.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -105,6 +109,83 @@ TEST_F(FailureCauseTest, TheLayerNamesEveryCauseWithCurlsMessage) {
     EXPECT_EQ(failureName(error.failure), failureName(c.failure)) << c.address << ": " << error.message;
     EXPECT_NE(error.message.find(c.message), std::string::npos) << c.address << ": " << error.message;
   }
+}
+
+class DownloaderCauseTest : public FailureCauseTest {
+ protected:
+  void SetUp() override {
+    FailureCauseTest::SetUp();
+    goLive();
+    downloader.RunInCaller = true;
+    downloader.dataIn.Url = linkTo<&downloadprobe::ValueSource::Value>(addressField);
+    recorder.attach(downloader);
+  }
+  void TearDown() override { goInert(); }
+
+  struct Told {
+    int32_t status;
+    std::string reason;
+    std::string reasonText;
+  };
+  Told download(const std::string& address) {
+    addressField.value = dtString(address);
+    TData incoming = dtString(address);
+    downloader.Download(incoming, 0);
+    return told();
+  }
+  Told told() {
+    TData status, reason, text;
+    downloader.Status(status, 0);
+    downloader.Reason(reason, 0);
+    downloader.ReasonText(text, 0);
+    return {toInteger(status), toText(reason).str(), toText(text).str()};
+  }
+
+  platform::CurlInternet internet{settings};
+  platform::HeadlessPlatform ui{platform::HeadlessPlatform::Clock::Manual};
+  downloadprobe::ValueSource addressField{dtNull()};
+  THIHTTP_Get downloader{ui, internet};
+  downloadprobe::OutputRecorder recorder;
+};
+
+TEST_F(DownloaderCauseTest, OffersTheStatusAndTheReasonOfTheLastDownload) {
+  Told missing = download(server.url("/missing"));
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(missing.reason, "");
+  EXPECT_EQ(recorder.body, "nope");  // the body still goes on as a page
+
+  Told refused = download(nobodyListens());
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_EQ(refused.reason, "cannot connect");
+  EXPECT_NE(refused.reasonText.find("Failed to connect"), std::string::npos) << refused.reasonText;
+
+  // Broken off in the middle: what came is delivered, and the status of the
+  // answer stays beside the reason.
+  Told reset = download(server.url("/reset"));
+  EXPECT_EQ(reset.status, 200);
+  EXPECT_EQ(reset.reason, "reset");
+  EXPECT_EQ(recorder.body.size(), 5000u);
+}
+
+TEST_F(DownloaderCauseTest, APageBeyondTheMemoryLimitIsTooBig) {
+  downloader.MemoryLimit = 2000;
+  Told cut = download(server.url("/reset"));
+  EXPECT_EQ(cut.reason, "too big");
+  EXPECT_NE(cut.reasonText.find("2000"), std::string::npos) << cut.reasonText;
+}
+
+// Nothing is told of a download still on its way: a watcher reads the
+// values once Finished has fired.
+TEST_F(DownloaderCauseTest, ADownloadOnItsWayTellsNothing) {
+  ASSERT_EQ(download(nobodyListens()).reason, "cannot connect");
+  Told during{-1, "?", "?"};
+  recorder.onEvent = [&](const std::string& line) {
+    if (line.rfind("Progress", 0) == 0) during = told();
+  };
+  download(server.url("/missing"));
+  EXPECT_EQ(during.status, 0);
+  EXPECT_EQ(during.reason, "");
+  EXPECT_EQ(during.reasonText, "");
 }
 
 }  // namespace

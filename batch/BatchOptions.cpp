@@ -34,8 +34,10 @@ bool isHostCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
 }
 
-// A host name or IPv4 address, with an optional port of 1 to 65535. Anything
-// else (a slash, an "@", blanks) would change what the page addresses mean.
+}  // namespace
+
+// Anything but a host and a port (a slash, an "@", blanks) would change what
+// the page addresses mean.
 bool isSiteHost(std::string_view text) {
   size_t colon = text.find(':');
   std::string_view host = text.substr(0, colon);
@@ -44,6 +46,8 @@ bool isSiteHost(std::string_view text) {
   std::string_view port = text.substr(colon + 1);
   return isDigits(port) && fitsIn(port, 65535) && port.find_first_not_of('0') != std::string_view::npos;
 }
+
+namespace {
 
 struct OptionRule {
   std::string_view name;

@@ -27,6 +27,10 @@ struct BatchArguments {
   std::string error;  // for a usage error: what is wrong
 };
 
+// Whether text names a site as --site-host takes it: a host name or IPv4
+// address with an optional port from 1 to 65535.
+bool isSiteHost(std::string_view text);
+
 // The usage text, ending with a line break.
 extern const std::string_view batchUsage;
 

@@ -1,7 +1,5 @@
 #include "batch/BatchScan.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,12 +7,17 @@
 #include <string>
 
 #include "BuildConfig.h"
+#include "batch/BatchBase.h"
+#include "batch/BatchHarvest.h"
 #include "batch/BatchOutput.h"
+#include "batch/BatchReport.h"
+#include "batch/BatchRun.h"
 
 namespace {
 
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
+constexpr int exitSomeFailed = 3;
 constexpr int exitSignalBase = 128;
 
 void say(int fd, std::string_view text) {
@@ -26,50 +29,60 @@ void say(int fd, std::string_view text) {
   }
 }
 
-// The list would ignore a base it cannot read and wait for ever; the tool
-// says why instead. Answers the problem, or the empty text.
-std::string problemWithBase(const std::string& path) {
-  // Without O_NONBLOCK a FIFO would hold the tool here until a writer came.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return "cannot read the base file " + path + ": " + std::strerror(errno);
-  struct stat status {};
-  bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  ::close(fd);
-  return regular ? std::string() : "the base file " + path + " is not a regular file";
-}
-
 std::string signalName(int signal) {
   const char* name = sigabbrev_np(signal);
   return name ? std::string("SIG") + name : "signal " + std::to_string(signal);
 }
 
-std::string writeOutcome(const BatchOptions& options, const BatchOutcome& outcome, int outFd) {
-  return options.outputPath ? writeLinesToFile(*options.outputPath, outcome.lines) : writeLines(outFd, outcome.lines);
+// The site of a page address, as --site-host would name it: what follows
+// "http://" up to the path; none when that is no site host.
+std::optional<std::string> siteOfAddress(const std::string& address) {
+  size_t start = address.find("://");
+  if (start == std::string::npos) return std::nullopt;
+  start += 3;
+  std::string host = address.substr(start, address.find_first_of("/?#", start) - start);
+  return isSiteHost(host) ? std::optional<std::string>(host) : std::nullopt;
 }
 
-int scan(const BatchOptions& options, int outFd, int errFd, const StopRequest& stopRequested) {
-  if (options.baseFile) {
-    if (std::string problem = problemWithBase(*options.baseFile); !problem.empty())
-      return say(errFd, "lootmine-scan: " + problem + "\n"), exitFailure;
-  }
+std::string writeOutcome(const BatchOptions& options, const std::vector<std::string>& lines, int outFd) {
+  return options.outputPath ? writeLinesToFile(*options.outputPath, lines) : writeLines(outFd, lines);
+}
+
+void tellSummary(BatchProgress& progress, const BatchHarvest& harvest, const HarvestCounts& counts) {
+  progress.finish(summaryTally(counts));
+  for (const std::string& line : summaryDetails(harvest, counts)) progress.summaryLine(line);
+}
+
+int scan(BatchOptions options, int outFd, int errFd, const StopRequest& stopRequested) {
   BatchProgress progress(errFd, progressModeFor(errFd, options.quiet));
-  BatchOutcome outcome = runBatchSession(options, progress, stopRequested);
-  if (outcome.end == BatchEnd::NoLinks) {
-    progress.notice("the base file " + *options.baseFile + " holds no link");
-    return exitFailure;
+  BatchScratch scratch;
+  BatchBase base;
+  if (options.baseFile) {
+    if (std::string problem = readBase(*options.baseFile, scratch, base); !problem.empty())
+      return say(errFd, "lootmine-scan: " + problem + "\n"), exitFailure;
+    if (!base.holdsALink) return progress.notice("the base file " + *options.baseFile + " holds no link"), exitFailure;
+  } else if (!options.siteHost) {
+    options.siteHost = siteOfAddress(*options.url);
   }
-  if (std::string error = writeOutcome(options, outcome, outFd); !error.empty()) {
+  BatchHarvest harvest(options.baseFile ? base.lines : std::vector<std::string>{*options.url});
+  BatchRun run(harvest, progress);
+  BatchSessionEnd end = runBatchSession(options, options.baseFile ? &base : nullptr, scratch, run, stopRequested);
+  HarvestCounts counts = harvest.counts();
+  std::vector<std::string> lines{end.header};
+  for (std::string& row : harvest.rows()) lines.push_back(std::move(row));
+  if (std::string error = writeOutcome(options, lines, outFd); !error.empty()) {
     progress.notice("the SQL could not be written: " + error);
     return exitFailure;
   }
-  if (outcome.end == BatchEnd::Interrupted) {
-    progress.notice("stopped by " + signalName(outcome.signal) + " after " + std::to_string(outcome.tally.pages) +
-                    " of " + std::to_string(outcome.tally.pageCount) + " pages; wrote the " +
-                    std::to_string(outcome.tally.rows) + " rows harvested so far");
-    return exitSignalBase + outcome.signal;
+  if (end.end == BatchEnd::Interrupted) {
+    progress.notice("stopped by " + signalName(end.signal) + " after " + std::to_string(run.pagesDone()) + " of " +
+                    std::to_string(run.pagesPlanned()) + " pages; wrote the " + std::to_string(counts.rows) +
+                    " rows harvested so far");
+    return exitSignalBase + end.signal;
   }
-  progress.finish(outcome.tally);
-  return 0;
+  if (end.end == BatchEnd::Failed) return progress.notice("the scan stopped: " + end.error), exitFailure;
+  tellSummary(progress, harvest, counts);
+  return counts.failed.empty() ? 0 : exitSomeFailed;
 }
 
 }  // namespace

@@ -146,10 +146,13 @@ TEST_F(BatchScanTest, FetchesTheOneAddressGiven) {
       << stderrText;  // "Кракен" in UTF-8
 }
 
+// A 404 is a failed link, not a page without rows.
 TEST_F(BatchScanTest, AnAddressThatGivesNothingEndsWithTheHeaderOnly) {
-  ASSERT_EQ(run({"--url", "http://" + siteHost + "/nothing-here"}), 0) << stderrText;
+  ASSERT_EQ(run({"--url", "http://" + siteHost + "/nothing-here"}), 3) << stderrText;
   EXPECT_EQ(stdoutText, header + "\n");
-  EXPECT_NE(stderrText.find("1 pages, 0 rows, 1 pages without rows"), std::string::npos) << stderrText;
+  EXPECT_NE(stderrText.find("0 pages, 0 rows, 0 pages without rows"), std::string::npos) << stderrText;
+  EXPECT_NE(stderrText.find("line 1, NPC http://" + siteHost + "/nothing-here: HTTP 404"), std::string::npos)
+      << stderrText;
 }
 
 TEST_F(BatchScanTest, RefusesABaseItCannotUse) {

@@ -1,0 +1,16 @@
+#pragma once
+
+// What lootmine-scan tells of a scan once it is over.
+
+#include <string>
+#include <vector>
+
+#include "batch/BatchHarvest.h"
+#include "batch/BatchProgress.h"
+
+// The counts for the summary's first line.
+BatchTally summaryTally(const HarvestCounts& counts);
+
+// The summary's lines after the counts: the rows left out, then every failed
+// link with its line number (from 1), its NPC id and its cause.
+std::vector<std::string> summaryDetails(const BatchHarvest& harvest, const HarvestCounts& counts);

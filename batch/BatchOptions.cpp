@@ -1,22 +1,35 @@
 #include "batch/BatchOptions.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
 
 const std::string_view batchUsage =
-    "usage: lootmine-scan [--site-host HOST[:PORT]] [--interval MS] [--default-chance TEXT]\n"
-    "                     [-o FILE] [-q] BASEFILE\n"
-    "       lootmine-scan [the same options] --url ADDRESS\n"
+    "usage: lootmine-scan [OPTION]... BASEFILE\n"
+    "       lootmine-scan [OPTION]... --url ADDRESS\n"
     "       lootmine-scan --help | --version\n"
-    "Scans the NPC pages linked from BASEFILE (one \"/\" and NPC id a line), or the\n"
-    "one page at ADDRESS, and writes the SQL drop list to FILE or standard output.\n"
-    "  --site-host HOST[:PORT]  the game database site (default: the one built in)\n"
+    "Scans the NPC pages linked from BASEFILE (one \"/\" and NPC id a line; \"-\" for\n"
+    "standard input), or the one page at ADDRESS, and writes the SQL drop list to\n"
+    "FILE or standard output.\n"
+    "  --site-host HOST[:PORT]  the game database site (default: the one built in,\n"
+    "                           or with --url the site the address names)\n"
     "  --interval MS            milliseconds between two pages (default 6000)\n"
     "  --default-chance TEXT    the chance of a row the page gives none (default 0.001)\n"
-    "  -o FILE                  write the SQL to FILE, whole or not at all\n"
-    "  -q                       no progress and no summary on standard error\n";
+    "  -o, --output FILE        write the SQL to FILE (\"-\": standard output), whole\n"
+    "                           or not at all\n"
+    "  --format sql|list        sql (the default): one statement that loads as it is;\n"
+    "                           list: the lines as the window shows them\n"
+    "  --url ADDRESS            only the page at ADDRESS\n"
+    "  -q, --quiet              no progress and no summary on standard error\n"
+    "  -h, --help               this text\n"
+    "  -V, --version            the version\n"
+    "Exit status: 0 every link fetched, 3 some links failed, 1 the base, the output\n"
+    "or the database cannot be used, 2 a usage error, 128+N stopped by signal N.\n";
+
+const std::string_view batchUsageHint = "usage: lootmine-scan [OPTION]... BASEFILE | --url ADDRESS; try --help\n";
 
 namespace {
 
@@ -49,49 +62,76 @@ bool isSiteHost(std::string_view text) {
 
 namespace {
 
-struct OptionRule {
-  std::string_view name;
-  bool takesValue;
+// The options that have no short form.
+enum LongOnly { siteHostOption = 256, intervalOption, defaultChanceOption, urlOption, formatOption };
+
+const char shortOptions[] = ":o:qhV";
+
+const struct option longOptions[] = {
+    {"site-host", required_argument, nullptr, siteHostOption},
+    {"interval", required_argument, nullptr, intervalOption},
+    {"default-chance", required_argument, nullptr, defaultChanceOption},
+    {"output", required_argument, nullptr, 'o'},
+    {"format", required_argument, nullptr, formatOption},
+    {"url", required_argument, nullptr, urlOption},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
 };
 
-constexpr OptionRule optionRules[] = {
-    {"--site-host", true}, {"--interval", true}, {"--default-chance", true}, {"-o", true},  {"--url", true},
-    {"-q", false},         {"--quiet", false},   {"--help", false},          {"-h", false}, {"--version", false}};
-
-const OptionRule* findOption(std::string_view name) {
-  for (const OptionRule& rule : optionRules)
-    if (rule.name == name) return &rule;
-  return nullptr;
-}
-
 // Stores one option; answers the usage error, or the empty text.
-std::string applyOption(std::string_view name, std::string_view value, BatchArguments& parsed) {
+std::string applyOption(int option, std::string_view value, BatchArguments& parsed) {
   BatchOptions& options = parsed.options;
-  if (name == "--help" || name == "-h") parsed.command = BatchCommand::Help;
-  if (name == "--version" && parsed.command != BatchCommand::Help) parsed.command = BatchCommand::Version;
-  if (name == "-q" || name == "--quiet") options.quiet = true;
-  if (name == "--site-host") {
-    if (!isSiteHost(value)) return "--site-host wants HOST or HOST:PORT, not \"" + std::string(value) + "\"";
-    options.siteHost = std::string(value);
-  }
-  if (name == "--interval") {
-    if (!isDigits(value) || !fitsIn(value, std::numeric_limits<int32_t>::max()))
-      return "--interval wants milliseconds from 0 to 2147483647, not \"" + std::string(value) + "\"";
-    options.interval = std::string(value);
-  }
-  if (name == "--default-chance") options.defaultChance = std::string(value);
-  if (name == "-o") {
-    if (value.empty()) return "-o wants a file name";
-    options.outputPath = std::string(value);
-  }
-  if (name == "--url") {
-    if (value.empty()) return "--url wants an address";
-    options.url = std::string(value);
+  switch (option) {
+    case 'h':
+      parsed.command = BatchCommand::Help;
+      break;
+    case 'V':
+      parsed.command = BatchCommand::Version;
+      break;
+    case 'q':
+      options.quiet = true;
+      break;
+    case siteHostOption:
+      if (!isSiteHost(value)) return "--site-host wants HOST or HOST:PORT, not \"" + std::string(value) + "\"";
+      options.siteHost = std::string(value);
+      break;
+    case intervalOption:
+      if (!isDigits(value) || !fitsIn(value, std::numeric_limits<int32_t>::max()))
+        return "--interval wants milliseconds from 0 to 2147483647, not \"" + std::string(value) + "\"";
+      options.interval = std::string(value);
+      break;
+    case defaultChanceOption:
+      options.defaultChance = std::string(value);
+      break;
+    case 'o':
+      if (value.empty()) return "-o wants a file name";
+      options.outputPath = std::string(value);
+      break;
+    case formatOption:
+      if (value != "sql" && value != "list") return "--format wants sql or list, not \"" + std::string(value) + "\"";
+      options.format = value == "sql" ? BatchFormat::Sql : BatchFormat::List;
+      break;
+    case urlOption:
+      if (value.empty()) return "--url wants an address";
+      options.url = std::string(value);
+      break;
   }
   return {};
 }
 
-std::string checkTarget(const BatchOptions& options, const std::vector<std::string_view>& operands) {
+// What getopt_long found wrong with the argument it stopped at.
+std::string optionError(int answer, const char* argument) {
+  std::string given = argument ? argument : "";
+  bool isLong = given.starts_with("--");
+  std::string name = isLong ? given.substr(0, given.find('=')) : "-" + std::string(1, static_cast<char>(optopt));
+  if (answer == ':') return name + " wants a value";
+  if (isLong && optopt != 0) return name + " takes no value";
+  return "unknown option " + name;
+}
+
+std::string checkTarget(const BatchOptions& options, const std::vector<std::string>& operands) {
   if (operands.size() > 1) return "only one BASEFILE, please";
   if (options.url && !operands.empty()) return "give either BASEFILE or --url, not both";
   if (!options.url && operands.empty()) return "no BASEFILE given";
@@ -104,40 +144,25 @@ std::string checkTarget(const BatchOptions& options, const std::vector<std::stri
 BatchArguments parseBatchArguments(const std::vector<std::string_view>& arguments) {
   BatchArguments parsed;
   parsed.command = BatchCommand::Scan;
-  std::vector<std::string_view> operands;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    std::string_view argument = arguments[i];
-    if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
-      operands.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    size_t equals = argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
-    std::string_view name = argument.substr(0, equals);
-    const OptionRule* rule = findOption(name);
-    std::string error;
-    if (!rule) {
-      error = "unknown option " + std::string(name);
-    } else if (!rule->takesValue && equals != std::string_view::npos) {
-      error = std::string(name) + " takes no value";
-    } else if (rule->takesValue && equals == std::string_view::npos && i + 1 >= arguments.size()) {
-      error = std::string(name) + " wants a value";
-    } else {
-      std::string_view value = !rule->takesValue                  ? std::string_view()
-                               : equals != std::string_view::npos ? argument.substr(equals + 1)
-                                                                  : arguments[++i];
-      error = applyOption(name, value, parsed);
-    }
+  // getopt_long takes a C argument vector, and may reorder it.
+  std::vector<std::string> texts{"lootmine-scan"};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  optind = 0;  // a fresh start for every call
+  opterr = 0;
+  int argc = static_cast<int>(texts.size());
+  for (int option; (option = getopt_long(argc, argv.data(), shortOptions, longOptions, nullptr)) != -1;) {
+    std::string error = option == '?' || option == ':' ? optionError(option, argv[optind - 1])
+                                                       : applyOption(option, optarg ? optarg : "", parsed);
     if (!error.empty()) return {BatchCommand::UsageError, parsed.options, error};
     if (parsed.command == BatchCommand::Help) return parsed;  // what follows --help does not matter
   }
   if (parsed.command != BatchCommand::Scan) return parsed;
+  std::vector<std::string> operands(argv.begin() + optind, argv.end() - 1);
   parsed.error = checkTarget(parsed.options, operands);
   if (!parsed.error.empty()) parsed.command = BatchCommand::UsageError;
-  if (!operands.empty()) parsed.options.baseFile = std::string(operands.front());
+  if (!operands.empty()) parsed.options.baseFile = operands.front();
   return parsed;
 }

@@ -59,27 +59,48 @@ bool isSpecialFile(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
-std::string writeLinesToSpecialFile(const std::string& path, const std::vector<std::string>& lines) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return systemError("cannot open " + path);
-  std::string error = writeLines(fd, lines);
-  if (::close(fd) != 0 && error.empty()) error = systemError("close");
-  return error.empty() ? error : path + ": " + error;
-}
-
 }  // namespace
 
 std::string writeLinesToFile(const std::string& path, const std::vector<std::string>& lines) {
-  if (isSpecialFile(path)) return writeLinesToSpecialFile(path, lines);
-  std::string siblingPath;
-  int fd = createSibling(path, siblingPath);
-  if (fd < 0) return systemError("cannot create a file beside " + path);
-  std::string error = writeLines(fd, lines);
-  if (!error.empty()) error = path + ": " + error;
-  if (error.empty() && ::fsync(fd) != 0) error = systemError("fsync");
-  if (::close(fd) != 0 && error.empty()) error = systemError("close");
-  if (error.empty() && ::rename(siblingPath.c_str(), path.c_str()) != 0)
-    error = systemError("cannot rename to " + path);
-  if (!error.empty()) ::unlink(siblingPath.c_str());
+  BatchOutputTarget target;
+  if (std::string error = target.open(path, -1); !error.empty()) return error;
+  return target.commit(lines);
+}
+
+BatchOutputTarget::~BatchOutputTarget() {
+  if (ownFd_) ::close(fd_);
+  if (!siblingPath_.empty()) ::unlink(siblingPath_.c_str());
+}
+
+std::string BatchOutputTarget::open(const std::optional<std::string>& path, int stdoutFd) {
+  if (!path || *path == "-") {
+    fd_ = stdoutFd;
+    return {};
+  }
+  path_ = *path;
+  ownFd_ = true;
+  if (isSpecialFile(path_)) {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) return ownFd_ = false, systemError("cannot open " + path_);
+    return {};
+  }
+  fd_ = createSibling(path_, siblingPath_);
+  if (fd_ < 0) return ownFd_ = false, siblingPath_.clear(), systemError("cannot create a file beside " + path_);
+  return {};
+}
+
+std::string BatchOutputTarget::commit(const std::vector<std::string>& lines) {
+  std::string error = writeLines(fd_, lines);
+  readerGone_ = !error.empty() && errno == EPIPE;
+  if (!ownFd_) return error;
+  if (!error.empty()) error = path_ + ": " + error;
+  if (error.empty() && !siblingPath_.empty() && ::fsync(fd_) != 0) error = systemError("fsync");
+  ownFd_ = false;
+  if (::close(fd_) != 0 && error.empty()) error = systemError("close");
+  if (siblingPath_.empty()) return error;
+  if (error.empty() && ::rename(siblingPath_.c_str(), path_.c_str()) != 0)
+    error = systemError("cannot rename to " + path_);
+  if (!error.empty()) ::unlink(siblingPath_.c_str());
+  siblingPath_.clear();
   return error;
 }

@@ -1,5 +1,12 @@
 #include "batch/BatchReport.h"
 
+std::vector<std::string> outputLines(const std::string& header, std::vector<std::string> rows, BatchFormat format) {
+  if (format == BatchFormat::Sql && rows.empty()) return {};
+  if (format == BatchFormat::Sql && rows.back().ends_with(",")) rows.back().back() = ';';
+  rows.insert(rows.begin(), header);
+  return rows;
+}
+
 BatchTally summaryTally(const HarvestCounts& counts) {
   BatchTally tally;
   tally.pages = counts.fetched;

@@ -1,5 +1,6 @@
 #include "batch/BatchScan.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,10 +45,6 @@ std::optional<std::string> siteOfAddress(const std::string& address) {
   return isSiteHost(host) ? std::optional<std::string>(host) : std::nullopt;
 }
 
-std::string writeOutcome(const BatchOptions& options, const std::vector<std::string>& lines, int outFd) {
-  return options.outputPath ? writeLinesToFile(*options.outputPath, lines) : writeLines(outFd, lines);
-}
-
 void tellSummary(BatchProgress& progress, const BatchHarvest& harvest, const HarvestCounts& counts) {
   progress.finish(summaryTally(counts));
   for (const std::string& line : summaryDetails(harvest, counts)) progress.summaryLine(line);
@@ -61,16 +58,22 @@ int scan(BatchOptions options, int outFd, int errFd, const StopRequest& stopRequ
     if (std::string problem = readBase(*options.baseFile, scratch, base); !problem.empty())
       return say(errFd, "lootmine-scan: " + problem + "\n"), exitFailure;
     if (!base.holdsALink) return progress.notice("the base file " + *options.baseFile + " holds no link"), exitFailure;
+    if (base.lineFeedsOnly)
+      progress.notice("the base file " + *options.baseFile +
+                      " has no CR line ends: its LF-ended lines are read as one line, as the window reads them");
   } else if (!options.siteHost) {
     options.siteHost = siteOfAddress(*options.url);
   }
+  BatchOutputTarget output;
+  if (std::string error = output.open(options.outputPath, outFd); !error.empty())
+    return progress.notice("the SQL could not be written: " + error), exitFailure;
   BatchHarvest harvest(options.baseFile ? base.lines : std::vector<std::string>{*options.url});
   BatchRun run(harvest, progress);
   BatchSessionEnd end = runBatchSession(options, options.baseFile ? &base : nullptr, scratch, run, stopRequested);
   HarvestCounts counts = harvest.counts();
-  std::vector<std::string> lines{end.header};
-  for (std::string& row : harvest.rows()) lines.push_back(std::move(row));
-  if (std::string error = writeOutcome(options, lines, outFd); !error.empty()) {
+  if (std::string error = output.commit(outputLines(end.header, harvest.rows(), options.format)); !error.empty()) {
+    // A reader that has gone (| head -1) wants no more, and no word of it.
+    if (output.readerGone()) return exitSignalBase + SIGPIPE;
     progress.notice("the SQL could not be written: " + error);
     return exitFailure;
   }
@@ -99,7 +102,7 @@ int runLootmineScan(const std::vector<std::string_view>& arguments, int outFd, i
       return 0;
     case BatchCommand::UsageError:
       say(errFd, "lootmine-scan: " + parsed.error + "\n");
-      say(errFd, batchUsage);
+      say(errFd, batchUsageHint);
       return exitUsage;
     case BatchCommand::Scan:
       break;

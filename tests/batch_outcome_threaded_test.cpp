@@ -16,15 +16,8 @@
 namespace {
 
 using batchtest::demoTuples;
+using batchtest::sqlOf;
 using flaky::Answer;
-
-const std::string header = "INSERT INTO droplist (mobId, itemId, max, min, chance) VALUES";
-
-std::string listOf(const std::vector<std::string>& tuples) {
-  std::string text = header + "\n";
-  for (const std::string& tuple : tuples) text += tuple + "\n";
-  return text;
-}
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -41,7 +34,7 @@ TEST_F(BatchOutcomeTest, OnlyA2xxPageIsFetchedAndEveryOtherLinkIsNamed) {
 
   EXPECT_EQ(run({"--site-host", site.host(), "--interval", "0", base}), 3) << stderrText;
 
-  EXPECT_EQ(stdoutText, listOf(demoTuples({"101"})));
+  EXPECT_EQ(stdoutText, sqlOf(demoTuples({"101"})));
   size_t rows = demoTuples({"101"}).size();
   EXPECT_TRUE(has(stderrText, "lootmine-scan: 2 pages, " + std::to_string(rows) +
                                   " rows, 1 pages without rows, 0 rows rejected by the row check\n"))
@@ -63,7 +56,7 @@ TEST_F(BatchOutcomeTest, APortWhereNobodyListensIsAFailedLink) {
   std::string address = gone.url("/?aion=npc_info&id=5");
   gone.stop();
   EXPECT_EQ(run({"--url", address}), 3);
-  EXPECT_EQ(stdoutText, listOf({}));
+  EXPECT_EQ(stdoutText, sqlOf({}));
   EXPECT_TRUE(has(stderrText, "0 pages, 0 rows, 0 pages without rows"));
   EXPECT_TRUE(has(stderrText, "  line 1, NPC 5: cannot connect (Failed to connect to 127.0.0.1")) << stderrText;
 }
@@ -74,7 +67,7 @@ TEST_F(BatchOutcomeTest, AnAddressWithoutSiteHostNamesItsSite) {
   ASSERT_TRUE(site.start(0));
   std::string address = "http://127.0.0.1:" + std::to_string(site.port()) + "/?aion=npc_info&id=216030";
   EXPECT_EQ(run({"--url", address}), 0) << stderrText;
-  EXPECT_EQ(stdoutText, listOf(demoTuples({"216030"})));
+  EXPECT_EQ(stdoutText, sqlOf(demoTuples({"216030"})));
 }
 
 }  // namespace

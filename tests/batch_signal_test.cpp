@@ -96,7 +96,7 @@ TEST_P(BatchSignalTest, WritesThePartialListAndSaysSo) {
   }
   std::ofstream(folder / "base.txt", std::ios::binary) << base;
   std::vector<std::string> arguments = {scanProgram(), "--site-host", "127.0.0.1:" + std::to_string(site.port()),
-                                        "--interval", "100"};
+                                        "--interval", "100", "--format", "list"};
   if (c.toFile) arguments.insert(arguments.end(), {"-o", folder / "out.sql"});
   arguments.push_back(folder / "base.txt");
   pid_t pid = spawn(arguments, folder / "stdout", folder / "stderr");

@@ -32,6 +32,19 @@ std::vector<std::string> demoTuples(const std::vector<std::string>& ids, const s
   return tuples;
 }
 
+std::string listOf(const std::vector<std::string>& tuples) {
+  std::string text = "INSERT INTO droplist (mobId, itemId, max, min, chance) VALUES\n";
+  for (const std::string& tuple : tuples) text += tuple + "\n";
+  return text;
+}
+
+std::string sqlOf(const std::vector<std::string>& tuples) {
+  if (tuples.empty()) return {};
+  std::string text = listOf(tuples);
+  text[text.size() - 2] = ';';
+  return text;
+}
+
 std::string idWithoutRows(int start) {
   for (int id = start;; ++id)
     if (demo::expectedTuples(demo::npcPageFor(std::to_string(id)), "x").empty()) return std::to_string(id);

@@ -19,6 +19,10 @@ std::string readFile(const std::filesystem::path& path);
 std::string baseOf(const std::vector<std::string>& ids);
 // The tuples harvesting the demo pages of these ids gives, in order.
 std::vector<std::string> demoTuples(const std::vector<std::string>& ids, const std::string& defaultChance = "0.001");
+// The output of these tuples: the list's lines, or the SQL statement they
+// make (nothing without a tuple).
+std::string listOf(const std::vector<std::string>& tuples);
+std::string sqlOf(const std::vector<std::string>& tuples);
 // The first id from start on whose demo page gives no row.
 std::string idWithoutRows(int start);
 

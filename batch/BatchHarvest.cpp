@@ -24,6 +24,7 @@ LinkResult resultOf(const TPageReport& report) {
   result.reason = report.reason;
   result.reasonText = report.reasonText;
   result.npcId = report.npcId;
+  result.retryAfter = report.retryAfter;
   result.refused = report.refused;
   bool answered = report.reason.empty() && report.status != 0;
   bool success = answered && report.status >= 200 && report.status < 300;

@@ -28,6 +28,7 @@ struct LinkResult {
   std::string reason;               // why it failed ("cannot connect"); empty otherwise
   std::string reasonText;           // the Internet layer's message for it
   std::string npcId;                // the NPC id its rows are written with
+  std::string retryAfter;           // the answer's Retry-After field, as it came
   std::vector<std::string> tuples;  // the rows kept: only a 2xx page's
   size_t refused = 0;               // rows the row check held back
   size_t leftOut = 0;               // rows of a page that is not 2xx, not kept

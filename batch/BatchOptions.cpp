@@ -23,6 +23,9 @@ const std::string_view batchUsage =
     "  --format sql|list        sql (the default): one statement that loads as it is;\n"
     "                           list: the lines as the window shows them\n"
     "  --url ADDRESS            only the page at ADDRESS\n"
+    "  --retries N              tries of a link that failed for a cause that may pass\n"
+    "                           (cannot connect, timed out, reset, bad answer, 5xx,\n"
+    "                           429), after the rest, heeding Retry-After (default 2)\n"
     "  -q, --quiet              no progress and no summary on standard error\n"
     "  -h, --help               this text\n"
     "  -V, --version            the version\n"
@@ -63,7 +66,9 @@ bool isSiteHost(std::string_view text) {
 namespace {
 
 // The options that have no short form.
-enum LongOnly { siteHostOption = 256, intervalOption, defaultChanceOption, urlOption, formatOption };
+enum LongOnly { siteHostOption = 256, intervalOption, defaultChanceOption, urlOption, formatOption, retriesOption };
+
+constexpr uint32_t mostRetries = 100;
 
 const char shortOptions[] = ":o:qhV";
 
@@ -74,6 +79,7 @@ const struct option longOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"format", required_argument, nullptr, formatOption},
     {"url", required_argument, nullptr, urlOption},
+    {"retries", required_argument, nullptr, retriesOption},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -112,6 +118,11 @@ std::string applyOption(int option, std::string_view value, BatchArguments& pars
     case formatOption:
       if (value != "sql" && value != "list") return "--format wants sql or list, not \"" + std::string(value) + "\"";
       options.format = value == "sql" ? BatchFormat::Sql : BatchFormat::List;
+      break;
+    case retriesOption:
+      if (!isDigits(value) || !fitsIn(value, mostRetries))
+        return "--retries wants a number from 0 to 100, not \"" + std::string(value) + "\"";
+      options.retries = std::stoi(std::string(value));
       break;
     case urlOption:
       if (value.empty()) return "--url wants an address";

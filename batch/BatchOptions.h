@@ -20,6 +20,7 @@ struct BatchOptions {
   std::optional<std::string> defaultChance;
   std::optional<std::string> outputPath;  // none (or "-"): standard output
   BatchFormat format = BatchFormat::Sql;
+  int retries = 2;  // further tries of a link that failed for a cause that may pass
   bool quiet = false;
   std::optional<std::string> baseFile;  // exactly one of baseFile and url
   std::optional<std::string> url;

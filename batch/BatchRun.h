@@ -1,9 +1,14 @@
 #pragma once
 
 // The plan of a scan: which links each round tries, and what is done with
-// each page that ends.
+// each page that ends. The first round tries every link not yet fetched;
+// each further round, up to the number of retries, the links that failed
+// for a cause that may pass, no earlier than the latest Retry-After among
+// them.
 
+#include <chrono>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -13,7 +18,11 @@
 
 class BatchRun final : public BatchPlan {
  public:
-  BatchRun(BatchHarvest& harvest, BatchProgress& progress);
+  // A server that asks for a longer wait than this is not waited for: its
+  // link stays failed.
+  static constexpr std::chrono::hours longestRetryAfter{1};
+
+  BatchRun(BatchHarvest& harvest, BatchProgress& progress, int retries);
 
   std::optional<BatchRound> nextRound() override;
   std::string pageDone(size_t link, const TPageReport& report) override;
@@ -23,8 +32,17 @@ class BatchRun final : public BatchPlan {
   size_t pagesPlanned() const { return tally_.pageCount; }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  void noteRetryAfter(size_t link);
+  BatchRound firstRound() const;
+  BatchRound retryRound() const;
+
   BatchHarvest& harvest_;
   BatchProgress& progress_;
+  int retries_;
   BatchTally tally_;
   int rounds_ = 0;
+  // The links a server asked to wait for, and until when.
+  std::map<size_t, Clock::time_point> notBefore_;
 };

@@ -68,7 +68,7 @@ int scan(BatchOptions options, int outFd, int errFd, const StopRequest& stopRequ
   if (std::string error = output.open(options.outputPath, outFd); !error.empty())
     return progress.notice("the SQL could not be written: " + error), exitFailure;
   BatchHarvest harvest(options.baseFile ? base.lines : std::vector<std::string>{*options.url});
-  BatchRun run(harvest, progress);
+  BatchRun run(harvest, progress, options.retries);
   BatchSessionEnd end = runBatchSession(options, options.baseFile ? &base : nullptr, scratch, run, stopRequested);
   HarvestCounts counts = harvest.counts();
   if (std::string error = output.commit(outputLines(end.header, harvest.rows(), options.format)); !error.empty()) {

@@ -83,6 +83,7 @@ void DownloadJob::fetch(platform::InternetSession& session) {
       address.url, rangeHeader(address), platform::INTERNET_FLAG_RELOAD | platform::INTERNET_FLAG_NO_AUTH);
   if (!request) return failed(session.lastError());
   result_.status = request->statusCode().value_or(0);
+  result_.retryAfter = request->headerValue("Retry-After").value_or("");
   if (result_.status == statusProxyAuthenticationRequired && !authenticate(*request)) return;
   std::string fileName;
   if (!onUi([&] { fileName = side_.readFileName(); })) return;

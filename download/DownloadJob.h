@@ -33,6 +33,7 @@ struct DownloadResult {
   // so after a 407 answered with credentials it stays 407.
   uint32_t status = 0;
   platform::InternetError error;  // why no whole answer came; no failure when one did
+  std::string retryAfter;         // the answer's Retry-After field, as it came
 };
 
 struct ProxyCredentials {

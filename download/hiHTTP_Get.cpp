@@ -46,7 +46,7 @@ void THIHTTP_Get::startWorker(const std::shared_ptr<DownloadJob>& job) {
   } catch (const std::system_error&) {
     // No thread to be had: the download ends as one that could not start.
     job_.reset();
-    fireFinished({0, {platform::InternetFailure::Other, "no thread for the download"}});
+    fireFinished({0, {platform::InternetFailure::Other, "no thread for the download"}, {}});
   }
 }
 
@@ -89,6 +89,8 @@ void THIHTTP_Get::Status(TData& data, uint16_t) { data = dtInteger(static_cast<i
 void THIHTTP_Get::Reason(TData& data, uint16_t) { data = dtString(std::string(failureName(result_.error.failure))); }
 
 void THIHTTP_Get::ReasonText(TData& data, uint16_t) { data = dtString(result_.error.message); }
+
+void THIHTTP_Get::RetryAfter(TData& data, uint16_t) { data = dtString(result_.retryAfter); }
 
 std::string THIHTTP_Get::readProxy() {
   TData none;

@@ -72,10 +72,12 @@ class THIHTTP_Get final : private DownloadSide {
   // Download (nothing before that): Status, the HTTP status of its answer
   // as an Integer (0: no answer); Reason, why no whole answer came ("cannot
   // connect", "timed out", ...; the empty text when one did); ReasonText,
-  // the Internet layer's own message for it.
+  // the Internet layer's own message for it; RetryAfter, the answer's
+  // Retry-After field as it came (the empty text without one).
   void Status(TData& data, uint16_t index);
   void Reason(TData& data, uint16_t index);
   void ReasonText(TData& data, uint16_t index);
+  void RetryAfter(TData& data, uint16_t index);
 
  private:
   std::string readProxy() override;

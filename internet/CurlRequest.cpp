@@ -229,6 +229,26 @@ bool CurlRequest::sendAgain(const std::string& extraHeaders) {
   return awaitHeaders();
 }
 
+// An answer's fields are kept up to a bound: a server that sends megabytes
+// of them gets the first ones asked about.
+void CurlRequest::keepHeaderLine(std::string_view line) {
+  constexpr size_t keptBytes = 64 * 1024;
+  if (headersDone_ || line.find(':') == std::string_view::npos || headerBytes_ + line.size() > keptBytes) return;
+  headerBytes_ += line.size();
+  responseHeaders_.emplace_back(line);
+}
+
+std::optional<std::string> CurlRequest::headerValue(std::string_view name) const {
+  for (const std::string& line : responseHeaders_) {
+    if (line.size() <= name.size() || line[name.size()] != ':' || !startsWithNoCase(line, name)) continue;
+    size_t start = line.find_first_not_of(" \t", name.size() + 1);
+    size_t end = line.find_last_not_of(" \t\r\n");
+    if (start == std::string::npos || end < start) return std::string();
+    return line.substr(start, end - start + 1);
+  }
+  return std::nullopt;
+}
+
 size_t CurlRequest::onBody(char* data, size_t size, size_t count, void* self) {
   auto* request = static_cast<CurlRequest*>(self);
   request->heard();
@@ -256,9 +276,13 @@ void CurlRequest::takeHeaderLine(std::string_view line) {
   if (long status = statusOfLine(line)) {
     responseStatus_ = status;
     responseRedirects_ = false;
+    responseHeaders_.clear();
+    headerBytes_ = 0;
   } else if (startsWithNoCase(line, "location:")) {
     responseRedirects_ = true;
-  } else if (line == "\r\n" || line == "\n") {
+  }
+  keepHeaderLine(line);
+  if (line == "\r\n" || line == "\n") {
     // The end of one answer's headers. Interim answers and redirects that
     // curl goes on to follow are not the answer the request waits for.
     bool interim = responseStatus_ < 200;

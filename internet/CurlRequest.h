@@ -39,6 +39,7 @@ class CurlRequest final : public InternetRequest {
   std::optional<size_t> read(char* buffer, size_t count) override;
   bool sendAgain(const std::string& extraHeaders) override;
   InternetError error() const override { return error_; }
+  std::optional<std::string> headerValue(std::string_view name) const override;
 
   // The session tells the request that its transfer has ended.
   void finished(CURLcode result);
@@ -70,6 +71,7 @@ class CurlRequest final : public InternetRequest {
   static size_t onHeader(char* data, size_t size, size_t count, void* self);
   size_t takeBody(const char* data, size_t size);
   void takeHeaderLine(std::string_view line);
+  void keepHeaderLine(std::string_view line);
 
   std::shared_ptr<CurlSession> session_;  // outlives easy_
   CURL* easy_;
@@ -86,6 +88,8 @@ class CurlRequest final : public InternetRequest {
   char errorBuffer_[CURL_ERROR_SIZE] = {};
   bool headersDone_ = false;
   long responseStatus_ = 0;
+  std::vector<std::string> responseHeaders_;  // of the answer being read
+  size_t headerBytes_ = 0;
   bool responseRedirects_ = false;
   Clock::time_point giveUpAt_;
 };

@@ -72,6 +72,9 @@ class InternetRequest {
   virtual bool sendAgain(const std::string& extraHeaders) = 0;
   // Why the last read (or sendAgain) failed; no failure while none has.
   virtual InternetError error() const { return {}; }
+  // The value of the answer's header field name (any case), as
+  // HttpQueryInfo gives it; nothing when the answer has none.
+  virtual std::optional<std::string> headerValue(std::string_view) const { return std::nullopt; }
 };
 
 class InternetSession {

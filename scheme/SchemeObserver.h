@@ -22,6 +22,7 @@ struct TPageReport {
   int32_t status = 0;
   std::string reason;
   std::string reasonText;
+  std::string retryAfter;  // the answer's Retry-After field, as it came
   // The tuples the page added, as the list holds them.
   std::vector<std::string> tuples;
 };

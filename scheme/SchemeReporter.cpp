@@ -34,6 +34,7 @@ void TSchemeReporter::PageFinished(TData&, uint16_t) {
   report.status = readLinkInteger(dataIn.Status);
   report.reason = readLinkText(dataIn.Reason);
   report.reasonText = readLinkText(dataIn.ReasonText);
+  report.retryAfter = readLinkText(dataIn.RetryAfter);
   // The header line comes first, so the page's rows start after the rows before.
   platform::ListBox* list = results_.listBox();
   if (observer_ && list && report.rows > 0) report.tuples = list->linesFrom(static_cast<int>(rowsBefore_) + 1);

@@ -25,6 +25,7 @@ class TSchemeReporter {
     TLink Status;      // Integer: the last download's HTTP status
     TLink Reason;      // String: why the last download failed
     TLink ReasonText;  // String: the Internet layer's message for it
+    TLink RetryAfter;  // String: the last answer's Retry-After field
   } dataIn;
 
   // Inputs.

@@ -64,6 +64,7 @@ void TClassMainForm_1FEA490::linkReporter() {
   reporter_->dataIn.Status = linkTo<&THIHTTP_Get::Status>(*Downloader);
   reporter_->dataIn.Reason = linkTo<&THIHTTP_Get::Reason>(*Downloader);
   reporter_->dataIn.ReasonText = linkTo<&THIHTTP_Get::ReasonText>(*Downloader);
+  reporter_->dataIn.RetryAfter = linkTo<&THIHTTP_Get::RetryAfter>(*Downloader);
   Downloader->out.Finished = linkTo<&TSchemeReporter::PageFinished>(*reporter_);
   RowCheck->out.Refused = linkTo<&TSchemeReporter::RowRefused>(*reporter_);
   EndMessage->out.Answered = linkTo<&TSchemeReporter::EndNoticeAnswered>(*reporter_);

@@ -26,6 +26,9 @@ const std::string_view batchUsage =
     "  --retries N              tries of a link that failed for a cause that may pass\n"
     "                           (cannot connect, timed out, reset, bad answer, 5xx,\n"
     "                           429), after the rest, heeding Retry-After (default 2)\n"
+    "  --db FILE                keep the harvest in the SQLite database FILE, each\n"
+    "                           page as it ends; the output then comes from it\n"
+    "  --resume                 with --db: fetch only the lines not fetched yet\n"
     "  -q, --quiet              no progress and no summary on standard error\n"
     "  -h, --help               this text\n"
     "  -V, --version            the version\n"
@@ -66,7 +69,16 @@ bool isSiteHost(std::string_view text) {
 namespace {
 
 // The options that have no short form.
-enum LongOnly { siteHostOption = 256, intervalOption, defaultChanceOption, urlOption, formatOption, retriesOption };
+enum LongOnly {
+  siteHostOption = 256,
+  intervalOption,
+  defaultChanceOption,
+  urlOption,
+  formatOption,
+  retriesOption,
+  dbOption,
+  resumeOption
+};
 
 constexpr uint32_t mostRetries = 100;
 
@@ -80,6 +92,8 @@ const struct option longOptions[] = {
     {"format", required_argument, nullptr, formatOption},
     {"url", required_argument, nullptr, urlOption},
     {"retries", required_argument, nullptr, retriesOption},
+    {"db", required_argument, nullptr, dbOption},
+    {"resume", no_argument, nullptr, resumeOption},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -124,6 +138,13 @@ std::string applyOption(int option, std::string_view value, BatchArguments& pars
         return "--retries wants a number from 0 to 100, not \"" + std::string(value) + "\"";
       options.retries = std::stoi(std::string(value));
       break;
+    case dbOption:
+      if (value.empty()) return "--db wants a file name";
+      options.database = std::string(value);
+      break;
+    case resumeOption:
+      options.resume = true;
+      break;
     case urlOption:
       if (value.empty()) return "--url wants an address";
       options.url = std::string(value);
@@ -147,6 +168,7 @@ std::string checkTarget(const BatchOptions& options, const std::vector<std::stri
   if (options.url && !operands.empty()) return "give either BASEFILE or --url, not both";
   if (!options.url && operands.empty()) return "no BASEFILE given";
   if (!operands.empty() && operands.front().empty()) return "BASEFILE is empty";
+  if (options.resume && !options.database) return "--resume wants --db";
   return {};
 }
 

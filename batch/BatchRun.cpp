@@ -2,8 +2,8 @@
 
 #include "batch/BatchRetry.h"
 
-BatchRun::BatchRun(BatchHarvest& harvest, BatchProgress& progress, int retries)
-    : harvest_(harvest), progress_(progress), retries_(retries) {}
+BatchRun::BatchRun(BatchHarvest& harvest, BatchProgress& progress, int retries, BatchStore* store)
+    : harvest_(harvest), progress_(progress), retries_(retries), store_(store) {}
 
 BatchRound BatchRun::firstRound() const {
   BatchRound round;
@@ -50,5 +50,9 @@ std::string BatchRun::pageDone(size_t link, const TPageReport& report) {
   ++tally_.pages;
   tally_.rows = tally_.rows - rowsBefore + harvest_.result(link).tuples.size();
   progress_.pageDone(tally_, report.title);
-  return {};
+  if (!store_) return {};
+  // Kept before the next request can go out: this runs inside the page's
+  // last event.
+  std::string error = store_->commit(link, harvest_.links()[link], harvest_.result(link));
+  return error.empty() ? error : "the database could not be written: " + error;
 }

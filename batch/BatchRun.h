@@ -15,6 +15,7 @@
 #include "batch/BatchHarvest.h"
 #include "batch/BatchProgress.h"
 #include "batch/BatchSession.h"
+#include "batch/BatchStore.h"
 
 class BatchRun final : public BatchPlan {
  public:
@@ -22,7 +23,8 @@ class BatchRun final : public BatchPlan {
   // link stays failed.
   static constexpr std::chrono::hours longestRetryAfter{1};
 
-  BatchRun(BatchHarvest& harvest, BatchProgress& progress, int retries);
+  // store: where each page is kept as it ends, if anywhere.
+  BatchRun(BatchHarvest& harvest, BatchProgress& progress, int retries, BatchStore* store);
 
   std::optional<BatchRound> nextRound() override;
   std::string pageDone(size_t link, const TPageReport& report) override;
@@ -41,6 +43,7 @@ class BatchRun final : public BatchPlan {
   BatchHarvest& harvest_;
   BatchProgress& progress_;
   int retries_;
+  BatchStore* store_;
   BatchTally tally_;
   int rounds_ = 0;
   // The links a server asked to wait for, and until when.

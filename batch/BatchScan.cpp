@@ -13,6 +13,7 @@
 #include "batch/BatchOutput.h"
 #include "batch/BatchReport.h"
 #include "batch/BatchRun.h"
+#include "batch/BatchStore.h"
 
 namespace {
 
@@ -64,14 +65,25 @@ int scan(BatchOptions options, int outFd, int errFd, const StopRequest& stopRequ
   } else if (!options.siteHost) {
     options.siteHost = siteOfAddress(*options.url);
   }
+  BatchHarvest harvest(options.baseFile ? base.lines : std::vector<std::string>{*options.url});
+  BatchStore store;
+  if (options.database) {
+    std::string error = store.open(*options.database);
+    if (error.empty()) error = store.prepare(options.resume, harvest);
+    if (!error.empty()) return progress.notice(error), exitFailure;
+  }
   BatchOutputTarget output;
   if (std::string error = output.open(options.outputPath, outFd); !error.empty())
     return progress.notice("the SQL could not be written: " + error), exitFailure;
-  BatchHarvest harvest(options.baseFile ? base.lines : std::vector<std::string>{*options.url});
-  BatchRun run(harvest, progress, options.retries);
+  BatchRun run(harvest, progress, options.retries, options.database ? &store : nullptr);
   BatchSessionEnd end = runBatchSession(options, options.baseFile ? &base : nullptr, scratch, run, stopRequested);
   HarvestCounts counts = harvest.counts();
-  if (std::string error = output.commit(outputLines(end.header, harvest.rows(), options.format)); !error.empty()) {
+  std::vector<std::string> rows;
+  // The output of a stored harvest is what the store holds; a store that
+  // failed leaves what this run holds.
+  if (!options.database || end.end == BatchEnd::Failed || !store.rows(harvest.links().size(), rows).empty())
+    rows = harvest.rows();
+  if (std::string error = output.commit(outputLines(end.header, std::move(rows), options.format)); !error.empty()) {
     // A reader that has gone (| head -1) wants no more, and no word of it.
     if (output.readerGone()) return exitSignalBase + SIGPIPE;
     progress.notice("the SQL could not be written: " + error);

@@ -29,6 +29,8 @@ const std::string_view batchUsage =
     "  --db FILE                keep the harvest in the SQLite database FILE, each\n"
     "                           page as it ends; the output then comes from it\n"
     "  --resume                 with --db: fetch only the lines not fetched yet\n"
+    "  --failed FILE            write the links not fetched as a base file to run again\n"
+    "  --summary FILE           write the summary as JSON\n"
     "  -q, --quiet              no progress and no summary on standard error\n"
     "  -h, --help               this text\n"
     "  -V, --version            the version\n"
@@ -77,7 +79,9 @@ enum LongOnly {
   formatOption,
   retriesOption,
   dbOption,
-  resumeOption
+  resumeOption,
+  failedOption,
+  summaryOption
 };
 
 constexpr uint32_t mostRetries = 100;
@@ -94,6 +98,8 @@ const struct option longOptions[] = {
     {"retries", required_argument, nullptr, retriesOption},
     {"db", required_argument, nullptr, dbOption},
     {"resume", no_argument, nullptr, resumeOption},
+    {"failed", required_argument, nullptr, failedOption},
+    {"summary", required_argument, nullptr, summaryOption},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -144,6 +150,14 @@ std::string applyOption(int option, std::string_view value, BatchArguments& pars
       break;
     case resumeOption:
       options.resume = true;
+      break;
+    case failedOption:
+      if (value.empty()) return "--failed wants a file name";
+      options.failedPath = std::string(value);
+      break;
+    case summaryOption:
+      if (value.empty()) return "--summary wants a file name";
+      options.summaryPath = std::string(value);
       break;
     case urlOption:
       if (value.empty()) return "--url wants an address";

@@ -20,9 +20,11 @@ struct BatchOptions {
   std::optional<std::string> defaultChance;
   std::optional<std::string> outputPath;  // none (or "-"): standard output
   BatchFormat format = BatchFormat::Sql;
-  int retries = 2;                      // further tries of a link that failed for a cause that may pass
-  std::optional<std::string> database;  // the SQLite store of the harvest
-  bool resume = false;                  // with database: the lines already fetched are not fetched again
+  int retries = 2;                         // further tries of a link that failed for a cause that may pass
+  std::optional<std::string> database;     // the SQLite store of the harvest
+  bool resume = false;                     // with database: the lines already fetched are not fetched again
+  std::optional<std::string> failedPath;   // the failed links as a base file
+  std::optional<std::string> summaryPath;  // the summary as JSON
   bool quiet = false;
   std::optional<std::string> baseFile;  // exactly one of baseFile and url
   std::optional<std::string> url;

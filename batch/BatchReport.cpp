@@ -1,5 +1,44 @@
 #include "batch/BatchReport.h"
 
+#include <cstdio>
+
+#include "platform/Cp1251.h"
+
+namespace {
+
+std::string jsonText(const std::string& bytes) {
+  std::string text = "\"";
+  for (char c : platform::cp1251ToUtf8(bytes)) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      text += '\\';
+      text += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      text += escaped;
+    } else {
+      text += c;
+    }
+  }
+  return text + "\"";
+}
+
+std::string jsonField(const std::string& name, const std::string& value) { return "\"" + name + "\": " + value; }
+
+std::string jsonCount(const std::string& name, size_t value) { return jsonField(name, std::to_string(value)); }
+
+std::string failedLinkJson(const BatchHarvest& harvest, size_t link) {
+  const LinkResult& result = harvest.result(link);
+  return "    {" + jsonCount("line", link + 1) + ", " + jsonField("link", jsonText(harvest.links()[link])) + ", " +
+         jsonField("npc", jsonText(result.npcId)) + ", " +
+         jsonField("outcome", jsonText(std::string(outcomeName(result.outcome)))) + ", " +
+         jsonField("status", std::to_string(result.status)) + ", " + jsonField("cause", jsonText(causeOf(result))) +
+         "}";
+}
+
+}  // namespace
+
 std::vector<std::string> outputLines(const std::string& header, std::vector<std::string> rows, BatchFormat format) {
   if (format == BatchFormat::Sql && rows.empty()) return {};
   if (format == BatchFormat::Sql && rows.back().ends_with(",")) rows.back().back() = ';';
@@ -29,4 +68,21 @@ std::vector<std::string> summaryDetails(const BatchHarvest& harvest, const Harve
     lines.push_back("  line " + std::to_string(link + 1) + ", " + npc + ": " + causeOf(result));
   }
   return lines;
+}
+
+std::vector<std::string> failedBaseLines(const BatchHarvest& harvest, const HarvestCounts& counts) {
+  std::vector<std::string> lines;
+  for (size_t link : counts.failed) lines.push_back(harvest.links()[link] + "\r");
+  return lines;
+}
+
+std::string summaryJson(const BatchHarvest& harvest, const HarvestCounts& counts, bool interrupted) {
+  std::string json = "{\n  " + jsonCount("links", harvest.links().size()) + ",\n  " +
+                     jsonCount("fetched", counts.fetched) + ",\n  " + jsonCount("rows", counts.rows) + ",\n  " +
+                     jsonCount("pagesWithoutRows", counts.pagesWithoutRows) + ",\n  " +
+                     jsonCount("rowsRefused", counts.refused) + ",\n  " + jsonCount("rowsLeftOut", counts.leftOut) +
+                     ",\n  " + jsonField("interrupted", interrupted ? "true" : "false") + ",\n  \"failed\": [";
+  for (size_t i = 0; i < counts.failed.size(); ++i)
+    json += (i ? ",\n" : "\n") + failedLinkJson(harvest, counts.failed[i]);
+  return json + (counts.failed.empty() ? "]\n}" : "\n  ]\n}");
 }

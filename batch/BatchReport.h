@@ -20,3 +20,12 @@ BatchTally summaryTally(const HarvestCounts& counts);
 // The summary's lines after the counts: the rows left out, then every failed
 // link with its line number (from 1), its NPC id and its cause.
 std::vector<std::string> summaryDetails(const BatchHarvest& harvest, const HarvestCounts& counts);
+
+// The failed links as a base file to run again: each line as the base held
+// it, ended by CR LF (the "\n" of each output line follows a "\r").
+std::vector<std::string> failedBaseLines(const BatchHarvest& harvest, const HarvestCounts& counts);
+
+// The summary as one JSON object (UTF-8, texts turned from Windows-1251):
+// the counts, whether a signal stopped the scan, and every failed link with
+// its line, link, NPC id, outcome, status and cause.
+std::string summaryJson(const BatchHarvest& harvest, const HarvestCounts& counts, bool interrupted);

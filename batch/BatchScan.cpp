@@ -46,58 +46,115 @@ std::optional<std::string> siteOfAddress(const std::string& address) {
   return isSiteHost(host) ? std::optional<std::string>(host) : std::nullopt;
 }
 
-void tellSummary(BatchProgress& progress, const BatchHarvest& harvest, const HarvestCounts& counts) {
-  progress.finish(summaryTally(counts));
-  for (const std::string& line : summaryDetails(harvest, counts)) progress.summaryLine(line);
+// One scan from the options to the exit status. Everything that can be
+// refused (the base, the database, the outputs) is refused before the first
+// request.
+class ScanJob {
+ public:
+  ScanJob(BatchOptions options, int outFd, int errFd)
+      : options_(std::move(options)), outFd_(outFd), progress_(errFd, progressModeFor(errFd, options_.quiet)) {}
+
+  int run(const StopRequest& stopRequested);
+
+ private:
+  std::string readTheBase();
+  std::string openStore(BatchHarvest& harvest);
+  std::string openOutputs();
+  std::vector<std::string> rows(const BatchHarvest& harvest, const BatchSessionEnd& end);
+  std::string writeReports(const BatchHarvest& harvest, const HarvestCounts& counts, bool interrupted);
+  int tellEnd(const BatchSessionEnd& end, const BatchRun& run, const BatchHarvest& harvest,
+              const HarvestCounts& counts);
+
+  BatchOptions options_;
+  int outFd_;
+  BatchProgress progress_;
+  BatchScratch scratch_;
+  BatchBase base_;
+  BatchStore store_;
+  BatchOutputTarget sql_, failed_, summary_;
+};
+
+std::string ScanJob::readTheBase() {
+  if (!options_.baseFile) {
+    if (!options_.siteHost) options_.siteHost = siteOfAddress(*options_.url);
+    return {};
+  }
+  const std::string& path = *options_.baseFile;
+  if (std::string problem = readBase(path, scratch_, base_); !problem.empty()) return problem;
+  if (!base_.holdsALink) return "the base file " + path + " holds no link";
+  if (base_.lineFeedsOnly)
+    progress_.notice("the base file " + path +
+                     " has no CR line ends: its LF-ended lines are read as one line, as the window reads them");
+  return {};
 }
 
-int scan(BatchOptions options, int outFd, int errFd, const StopRequest& stopRequested) {
-  BatchProgress progress(errFd, progressModeFor(errFd, options.quiet));
-  BatchScratch scratch;
-  BatchBase base;
-  if (options.baseFile) {
-    if (std::string problem = readBase(*options.baseFile, scratch, base); !problem.empty())
-      return say(errFd, "lootmine-scan: " + problem + "\n"), exitFailure;
-    if (!base.holdsALink) return progress.notice("the base file " + *options.baseFile + " holds no link"), exitFailure;
-    if (base.lineFeedsOnly)
-      progress.notice("the base file " + *options.baseFile +
-                      " has no CR line ends: its LF-ended lines are read as one line, as the window reads them");
-  } else if (!options.siteHost) {
-    options.siteHost = siteOfAddress(*options.url);
-  }
-  BatchHarvest harvest(options.baseFile ? base.lines : std::vector<std::string>{*options.url});
-  BatchStore store;
-  if (options.database) {
-    std::string error = store.open(*options.database);
-    if (error.empty()) error = store.prepare(options.resume, harvest);
-    if (!error.empty()) return progress.notice(error), exitFailure;
-  }
-  BatchOutputTarget output;
-  if (std::string error = output.open(options.outputPath, outFd); !error.empty())
-    return progress.notice("the SQL could not be written: " + error), exitFailure;
-  BatchRun run(harvest, progress, options.retries, options.database ? &store : nullptr);
-  BatchSessionEnd end = runBatchSession(options, options.baseFile ? &base : nullptr, scratch, run, stopRequested);
-  HarvestCounts counts = harvest.counts();
+std::string ScanJob::openStore(BatchHarvest& harvest) {
+  if (!options_.database) return {};
+  std::string error = store_.open(*options_.database);
+  return error.empty() ? store_.prepare(options_.resume, harvest) : error;
+}
+
+std::string ScanJob::openOutputs() {
+  if (std::string error = sql_.open(options_.outputPath, outFd_); !error.empty())
+    return "the SQL could not be written: " + error;
+  if (options_.failedPath)
+    if (std::string error = failed_.open(options_.failedPath, outFd_); !error.empty())
+      return "the failed links could not be written: " + error;
+  if (options_.summaryPath)
+    if (std::string error = summary_.open(options_.summaryPath, outFd_); !error.empty())
+      return "the summary could not be written: " + error;
+  return {};
+}
+
+// The output of a stored harvest is what the store holds; a store that
+// failed leaves what this run holds.
+std::vector<std::string> ScanJob::rows(const BatchHarvest& harvest, const BatchSessionEnd& end) {
   std::vector<std::string> rows;
-  // The output of a stored harvest is what the store holds; a store that
-  // failed leaves what this run holds.
-  if (!options.database || end.end == BatchEnd::Failed || !store.rows(harvest.links().size(), rows).empty())
+  if (!options_.database || end.end == BatchEnd::Failed || !store_.rows(harvest.links().size(), rows).empty())
     rows = harvest.rows();
-  if (std::string error = output.commit(outputLines(end.header, std::move(rows), options.format)); !error.empty()) {
-    // A reader that has gone (| head -1) wants no more, and no word of it.
-    if (output.readerGone()) return exitSignalBase + SIGPIPE;
-    progress.notice("the SQL could not be written: " + error);
-    return exitFailure;
-  }
+  return rows;
+}
+
+std::string ScanJob::writeReports(const BatchHarvest& harvest, const HarvestCounts& counts, bool interrupted) {
+  if (options_.failedPath)
+    if (std::string error = failed_.commit(failedBaseLines(harvest, counts)); !error.empty())
+      return "the failed links could not be written: " + error;
+  if (options_.summaryPath)
+    if (std::string error = summary_.commit({summaryJson(harvest, counts, interrupted)}); !error.empty())
+      return "the summary could not be written: " + error;
+  return {};
+}
+
+int ScanJob::tellEnd(const BatchSessionEnd& end, const BatchRun& run, const BatchHarvest& harvest,
+                     const HarvestCounts& counts) {
   if (end.end == BatchEnd::Interrupted) {
-    progress.notice("stopped by " + signalName(end.signal) + " after " + std::to_string(run.pagesDone()) + " of " +
-                    std::to_string(run.pagesPlanned()) + " pages; wrote the " + std::to_string(counts.rows) +
-                    " rows harvested so far");
+    progress_.notice("stopped by " + signalName(end.signal) + " after " + std::to_string(run.pagesDone()) + " of " +
+                     std::to_string(run.pagesPlanned()) + " pages; wrote the " + std::to_string(counts.rows) +
+                     " rows harvested so far");
     return exitSignalBase + end.signal;
   }
-  if (end.end == BatchEnd::Failed) return progress.notice("the scan stopped: " + end.error), exitFailure;
-  tellSummary(progress, harvest, counts);
+  if (end.end == BatchEnd::Failed) return progress_.notice("the scan stopped: " + end.error), exitFailure;
+  progress_.finish(summaryTally(counts));
+  for (const std::string& line : summaryDetails(harvest, counts)) progress_.summaryLine(line);
   return counts.failed.empty() ? 0 : exitSomeFailed;
+}
+
+int ScanJob::run(const StopRequest& stopRequested) {
+  if (std::string problem = readTheBase(); !problem.empty()) return progress_.notice(problem), exitFailure;
+  BatchHarvest harvest(options_.baseFile ? base_.lines : std::vector<std::string>{*options_.url});
+  if (std::string error = openStore(harvest); !error.empty()) return progress_.notice(error), exitFailure;
+  if (std::string error = openOutputs(); !error.empty()) return progress_.notice(error), exitFailure;
+  BatchRun run(harvest, progress_, options_.retries, options_.database ? &store_ : nullptr);
+  BatchSessionEnd end = runBatchSession(options_, options_.baseFile ? &base_ : nullptr, scratch_, run, stopRequested);
+  HarvestCounts counts = harvest.counts();
+  if (std::string error = sql_.commit(outputLines(end.header, rows(harvest, end), options_.format)); !error.empty()) {
+    // A reader that has gone (| head -1) wants no more, and no word of it.
+    if (sql_.readerGone()) return exitSignalBase + SIGPIPE;
+    return progress_.notice("the SQL could not be written: " + error), exitFailure;
+  }
+  if (std::string error = writeReports(harvest, counts, end.end == BatchEnd::Interrupted); !error.empty())
+    return progress_.notice(error), exitFailure;
+  return tellEnd(end, run, harvest, counts);
 }
 
 }  // namespace
@@ -119,5 +176,6 @@ int runLootmineScan(const std::vector<std::string_view>& arguments, int outFd, i
     case BatchCommand::Scan:
       break;
   }
-  return scan(parsed.options, outFd, errFd, stopRequested);
+  ScanJob job(parsed.options, outFd, errFd);
+  return job.run(stopRequested);
 }

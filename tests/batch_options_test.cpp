@@ -114,8 +114,9 @@ TEST(BatchOptions, TakesValuesAsGetoptLongDoes) {
 
 // Every option is told in --help, each under its names.
 TEST(BatchOptions, UsageListsEveryOption) {
-  for (std::string_view option : {"--site-host", "--interval", "--default-chance", "-o, --output", "--format", "--url",
-                                  "-q, --quiet", "-h, --help", "-V, --version"})
+  for (std::string_view option :
+       {"--site-host", "--interval", "--default-chance", "-o, --output", "--format", "--url", "--retries", "--db",
+        "--resume", "--failed", "--summary", "-q, --quiet", "-h, --help", "-V, --version"})
     EXPECT_NE(batchUsage.find(option), std::string_view::npos) << option;
 }
 

@@ -41,6 +41,8 @@ LinkResult resultOf(const TPageReport& report) {
   else
     result.leftOut = report.tuples.size();
   if (result.outcome == LinkOutcome::Failed && result.reason.empty()) result.reason = "no answer";
+  // A page the chain had no memory for came all the same, and gave nothing.
+  result.tooBigForMemory = report.tooBigForMemory;
   return result;
 }
 
@@ -74,7 +76,10 @@ HarvestCounts BatchHarvest::counts() const {
     }
     ++counts.fetched;
     counts.rows += result.tuples.size();
-    if (result.tuples.empty()) ++counts.pagesWithoutRows;
+    if (result.tooBigForMemory)
+      ++counts.pagesTooBigForMemory;
+    else if (result.tuples.empty())
+      ++counts.pagesWithoutRows;
   }
   return counts;
 }

@@ -33,6 +33,7 @@ struct LinkResult {
   size_t refused = 0;               // rows the row check held back
   size_t leftOut = 0;               // rows of a page that is not 2xx, not kept
   int tries = 0;                    // requests made for the link in this run
+  bool tooBigForMemory = false;     // the page was dropped whole: no memory for it
 };
 
 // Only a 2xx page counts as fetched.
@@ -49,9 +50,10 @@ struct HarvestCounts {
   size_t fetched = 0;  // links whose last try gave a 2xx page
   size_t rows = 0;     // rows kept
   size_t pagesWithoutRows = 0;
-  size_t refused = 0;          // rows held back by the row check, on every page of this run
-  size_t leftOut = 0;          // rows of pages that were not 2xx, on every page of this run
-  std::vector<size_t> failed;  // links tried and not fetched, in base order
+  size_t pagesTooBigForMemory = 0;  // fetched, but dropped whole for want of memory
+  size_t refused = 0;               // rows held back by the row check, on every page of this run
+  size_t leftOut = 0;               // rows of pages that were not 2xx, on every page of this run
+  std::vector<size_t> failed;       // links tried and not fetched, in base order
 };
 
 class BatchHarvest {

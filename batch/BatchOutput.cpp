@@ -7,25 +7,23 @@
 #include <cerrno>
 #include <cstring>
 
+#include "batch/BatchOutputTarget.h"
+#include "batch/BatchOutputWrite.h"
+
 namespace {
 
-std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+// The common name length limit, for a folder that does not tell its own.
+constexpr long usualNameMax = 255;
 
-bool writeAll(int fd, const char* bytes, size_t count) {
-  while (count > 0) {
-    ssize_t written = ::write(fd, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    count -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-// Creates a file beside path that no one else uses; -1 when none can be made.
-int createSibling(const std::string& path, std::string& siblingPath) {
+// Creates a file in folder, named after name, that no one else uses; -1 when
+// none can be made. The name is cut so that it fits the folder's limit.
+int createSibling(const std::string& folder, const std::string& name, std::string& siblingPath) {
+  long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (nameMax <= 0) nameMax = usualNameMax;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    siblingPath = path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    std::string suffix = ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    size_t room = static_cast<size_t>(nameMax) > suffix.size() ? static_cast<size_t>(nameMax) - suffix.size() : 0;
+    siblingPath = folder + "/" + name.substr(0, room) + suffix;
     int fd = ::open(siblingPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -33,74 +31,84 @@ int createSibling(const std::string& path, std::string& siblingPath) {
   return -1;
 }
 
-}  // namespace
-
-std::string writeLines(int fd, const std::vector<std::string>& lines) {
-  // Lines are gathered into blocks so that a long list costs few system calls.
-  constexpr size_t blockSize = 1 << 16;
-  std::string block;
-  for (const std::string& line : lines) {
-    block.append(line).push_back('\n');
-    if (block.size() >= blockSize) {
-      if (!writeAll(fd, block.data(), block.size())) return systemError("write");
-      block.clear();
-    }
-  }
-  if (!writeAll(fd, block.data(), block.size())) return systemError("write");
-  return {};
+// The new file takes the old one's owner, then its mode (a change of owner
+// clears the set-user-ID bit). False when the owner cannot be taken.
+bool takeOwnerAndMode(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) return false;
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-namespace {
-
-// A device or a FIFO (/dev/null, /dev/stdout) cannot be replaced by a rename,
-// and must not be: the lines go straight into it.
-bool isSpecialFile(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+std::string writeDirectly(const std::string& path, const std::vector<std::string>& lines, const StopSince& stop) {
+  int fd = openForWriting(path, stop);
+  if (fd < 0) return systemError("cannot open " + path);
+  std::string error = writeLines(fd, lines, stop);
+  if (::close(fd) != 0 && error.empty()) error = systemError("close");
+  return error.empty() ? error : path + ": " + error;
 }
 
 }  // namespace
 
-std::string writeLinesToFile(const std::string& path, const std::vector<std::string>& lines) {
-  BatchOutputTarget target;
-  if (std::string error = target.open(path, -1); !error.empty()) return error;
-  return target.commit(lines);
+std::string writeLinesToFile(const std::string& path, const std::vector<std::string>& lines, const StopSince& stop) {
+  PendingOutput output;
+  if (std::string error = output.open(path, -1); !error.empty()) return error;
+  return output.commit(lines, stop);
 }
 
-BatchOutputTarget::~BatchOutputTarget() {
-  if (ownFd_) ::close(fd_);
-  if (!siblingPath_.empty()) ::unlink(siblingPath_.c_str());
+PendingOutput::~PendingOutput() {
+  if (way_ != Way::Replace || fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(siblingPath_.c_str());
 }
 
-std::string BatchOutputTarget::open(const std::optional<std::string>& path, int stdoutFd) {
+std::string PendingOutput::open(const std::optional<std::string>& path, int stdoutFd) {
   if (!path || *path == "-") {
     fd_ = stdoutFd;
     return {};
   }
-  path_ = *path;
-  ownFd_ = true;
-  if (isSpecialFile(path_)) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd_ < 0) return ownFd_ = false, systemError("cannot open " + path_);
-    return {};
+  OutputTarget target;
+  std::string error;
+  if (!resolveOutputTarget(*path, target, error)) return error;
+  path_ = target.path;
+  way_ = target.way == OutputWay::Direct ? Way::Direct : target.way == OutputWay::InPlace ? Way::InPlace : Way::Replace;
+  if (way_ == Way::Direct) return {};
+  bool regular = target.exists && S_ISREG(target.status.st_mode);
+  if (regular && ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0)
+    return systemError("cannot write " + path_);
+  if (way_ == Way::InPlace) return {};
+  fd_ = createSibling(folderOf(path_), nameOf(path_), siblingPath_);
+  if (fd_ < 0) return systemError("cannot create a file beside " + path_);
+  if (regular && !takeOwnerAndMode(fd_, target.status)) {
+    // Renamed over, the file would change hands: it is written into instead.
+    ::close(fd_);
+    ::unlink(siblingPath_.c_str());
+    fd_ = -1;
+    way_ = Way::InPlace;
   }
-  fd_ = createSibling(path_, siblingPath_);
-  if (fd_ < 0) return ownFd_ = false, siblingPath_.clear(), systemError("cannot create a file beside " + path_);
   return {};
 }
 
-std::string BatchOutputTarget::commit(const std::vector<std::string>& lines) {
+std::string PendingOutput::commit(const std::vector<std::string>& lines, const StopSince& stop) {
+  switch (way_) {
+    case Way::Descriptor:
+      return writeLines(fd_, lines, stop);
+    case Way::Direct:
+      return writeDirectly(path_, lines, stop);
+    case Way::InPlace:
+      return writeInPlace(path_, lines);
+    case Way::Replace:
+      break;
+  }
+  return commitReplacement(lines);
+}
+
+std::string PendingOutput::commitReplacement(const std::vector<std::string>& lines) {
   std::string error = writeLines(fd_, lines);
-  readerGone_ = !error.empty() && errno == EPIPE;
-  if (!ownFd_) return error;
   if (!error.empty()) error = path_ + ": " + error;
-  if (error.empty() && !siblingPath_.empty() && ::fsync(fd_) != 0) error = systemError("fsync");
-  ownFd_ = false;
+  if (error.empty() && ::fsync(fd_) != 0) error = systemError("fsync");
   if (::close(fd_) != 0 && error.empty()) error = systemError("close");
-  if (siblingPath_.empty()) return error;
+  fd_ = -1;
   if (error.empty() && ::rename(siblingPath_.c_str(), path_.c_str()) != 0)
     error = systemError("cannot rename to " + path_);
   if (!error.empty()) ::unlink(siblingPath_.c_str());
-  siblingPath_.clear();
   return error;
 }

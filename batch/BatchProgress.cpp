@@ -2,18 +2,25 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
+#include "batch/BatchOutputWrite.h"
 #include "platform/Cp1251.h"
 
 namespace {
 
 // A live line longer than a terminal row would wrap and leave its head behind.
 constexpr size_t liveTitleBytes = 48;
+// A line per page: a title of megabytes would make the progress megabytes.
+constexpr size_t lineTitleBytes = 200;
 
-std::string pageLine(const BatchTally& tally, const std::string& title) {
+std::string pageLineOf(const BatchTally& tally, const std::string& what) {
   return "page " + std::to_string(tally.pages) + " of " + std::to_string(tally.pageCount) + ", " +
-         std::to_string(tally.rows) + " rows so far: " + printableTitle(title);
+         std::to_string(tally.rows) + " rows so far: " + what;
+}
+
+// Told only when it happened: memory is rarely too short for a page.
+std::string tooBigForMemory(const BatchTally& tally) {
+  if (tally.pagesTooBigForMemory == 0) return {};
+  return ", " + std::to_string(tally.pagesTooBigForMemory) + " pages too big for memory";
 }
 
 }  // namespace
@@ -33,16 +40,9 @@ ProgressMode progressModeFor(int fd, bool quiet) {
 }
 
 void BatchProgress::write(const std::string& text) {
-  // Progress is a courtesy: a failing standard error must not stop the scan.
-  const char* bytes = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t written = ::write(fd_, bytes, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    left -= static_cast<size_t>(written);
-  }
+  // Progress is a courtesy: a failing standard error must not stop the scan,
+  // and a stop signal ends a wait for one that nobody reads.
+  (void)writeAll(fd_, text.data(), text.size(), stop_);
 }
 
 void BatchProgress::endLiveLine() {
@@ -50,19 +50,26 @@ void BatchProgress::endLiveLine() {
   liveLineOpen_ = false;
 }
 
-void BatchProgress::pageDone(const BatchTally& tally, const std::string& title) {
-  if (mode_ == ProgressMode::LinePerPage) write(pageLine(tally, title) + "\n");
+void BatchProgress::pageLine(const BatchTally& tally, const std::string& what) {
+  if (mode_ == ProgressMode::LinePerPage) write(pageLineOf(tally, what) + "\n");
   if (mode_ != ProgressMode::LiveLine) return;
-  write("\r" + pageLine(tally, title.substr(0, liveTitleBytes)) + "\x1b[K");
+  write("\r" + pageLineOf(tally, what) + "\x1b[K");
   liveLineOpen_ = true;
 }
+
+void BatchProgress::pageDone(const BatchTally& tally, const std::string& title) {
+  size_t shown = mode_ == ProgressMode::LiveLine ? liveTitleBytes : lineTitleBytes;
+  pageLine(tally, printableTitle(title.substr(0, shown)));
+}
+
+void BatchProgress::pageTooBigForMemory(const BatchTally& tally) { pageLine(tally, "dropped, too big for memory"); }
 
 void BatchProgress::finish(const BatchTally& tally) {
   endLiveLine();
   if (mode_ == ProgressMode::Quiet) return;
   write("lootmine-scan: " + std::to_string(tally.pages) + " pages, " + std::to_string(tally.rows) + " rows, " +
         std::to_string(tally.pagesWithoutRows) + " pages without rows, " + std::to_string(tally.rejectedRows) +
-        " rows rejected by the row check\n");
+        " rows rejected by the row check" + tooBigForMemory(tally) + "\n");
 }
 
 void BatchProgress::summaryLine(const std::string& text) {

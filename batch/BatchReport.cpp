@@ -51,6 +51,7 @@ BatchTally summaryTally(const HarvestCounts& counts) {
   tally.pages = counts.fetched;
   tally.rows = counts.rows;
   tally.pagesWithoutRows = counts.pagesWithoutRows;
+  tally.pagesTooBigForMemory = counts.pagesTooBigForMemory;
   tally.rejectedRows = counts.refused;
   return tally;
 }
@@ -80,6 +81,7 @@ std::string summaryJson(const BatchHarvest& harvest, const HarvestCounts& counts
   std::string json = "{\n  " + jsonCount("links", harvest.links().size()) + ",\n  " +
                      jsonCount("fetched", counts.fetched) + ",\n  " + jsonCount("rows", counts.rows) + ",\n  " +
                      jsonCount("pagesWithoutRows", counts.pagesWithoutRows) + ",\n  " +
+                     jsonCount("pagesTooBigForMemory", counts.pagesTooBigForMemory) + ",\n  " +
                      jsonCount("rowsRefused", counts.refused) + ",\n  " + jsonCount("rowsLeftOut", counts.leftOut) +
                      ",\n  " + jsonField("interrupted", interrupted ? "true" : "false") + ",\n  \"failed\": [";
   for (size_t i = 0; i < counts.failed.size(); ++i)

@@ -49,7 +49,12 @@ std::string BatchRun::pageDone(size_t link, const TPageReport& report) {
   noteRetryAfter(link);
   ++tally_.pages;
   tally_.rows = tally_.rows - rowsBefore + harvest_.result(link).tuples.size();
-  progress_.pageDone(tally_, report.title);
+  if (report.tooBigForMemory) {
+    ++tally_.pagesTooBigForMemory;
+    progress_.pageTooBigForMemory(tally_);
+  } else {
+    progress_.pageDone(tally_, report.title);
+  }
   if (!store_) return {};
   // Kept before the next request can go out: this runs inside the page's
   // last event.

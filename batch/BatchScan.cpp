@@ -1,6 +1,5 @@
 #include "batch/BatchScan.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,8 +10,11 @@
 #include "batch/BatchBase.h"
 #include "batch/BatchHarvest.h"
 #include "batch/BatchOutput.h"
+#include "batch/BatchOutputWrite.h"
 #include "batch/BatchReport.h"
+#include "batch/BatchRescue.h"
 #include "batch/BatchRun.h"
+#include "batch/BatchSignals.h"
 #include "batch/BatchStore.h"
 
 namespace {
@@ -22,14 +24,7 @@ constexpr int exitUsage = 2;
 constexpr int exitSomeFailed = 3;
 constexpr int exitSignalBase = 128;
 
-void say(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-}
+void say(int fd, std::string_view text) { (void)writeAll(fd, text.data(), text.size()); }
 
 std::string signalName(int signal) {
   const char* name = sigabbrev_np(signal);
@@ -61,6 +56,7 @@ class ScanJob {
   std::string openStore(BatchHarvest& harvest);
   std::string openOutputs();
   std::vector<std::string> rows(const BatchHarvest& harvest, const BatchSessionEnd& end);
+  int writeSql(const std::vector<std::string>& lines, size_t rows);
   std::string writeReports(const BatchHarvest& harvest, const HarvestCounts& counts, bool interrupted);
   int tellEnd(const BatchSessionEnd& end, const BatchRun& run, const BatchHarvest& harvest,
               const HarvestCounts& counts);
@@ -71,7 +67,7 @@ class ScanJob {
   BatchScratch scratch_;
   BatchBase base_;
   BatchStore store_;
-  BatchOutputTarget sql_, failed_, summary_;
+  PendingOutput sql_, failed_, summary_;
 };
 
 std::string ScanJob::readTheBase() {
@@ -115,6 +111,30 @@ std::vector<std::string> ScanJob::rows(const BatchHarvest& harvest, const BatchS
   return rows;
 }
 
+// A stop signal ends a wait for the output (a FIFO nobody opens, a pipe
+// nobody reads). Rows that cannot be written are not thrown away: with --db
+// they are stored already, without it they are saved aside. Answers the exit
+// status of a failure, or 0.
+int ScanJob::writeSql(const std::vector<std::string>& lines, size_t rows) {
+  const StopSince writing;
+  std::string error = sql_.commit(lines, writing);
+  if (error.empty()) return 0;
+  bool stopped = writing.stopped();
+  if (stopped)
+    progress_.notice("stopped by " + signalName(latestStopSignal()) + " before the SQL was written");
+  else
+    progress_.notice("the SQL could not be written: " + error);
+  std::string what = std::to_string(rows) + " rows";
+  std::string savedPath;
+  if (options_.database)
+    progress_.notice("the " + what + " are kept in " + *options_.database);
+  else if (std::string failed = saveInTemporaryFolder(lines, savedPath); !failed.empty())
+    progress_.notice("nor could the " + what + " be saved aside: " + failed);
+  else
+    progress_.notice("the SQL of the " + what + " is saved in " + savedPath);
+  return stopped ? exitSignalBase + latestStopSignal() : exitFailure;
+}
+
 std::string ScanJob::writeReports(const BatchHarvest& harvest, const HarvestCounts& counts, bool interrupted) {
   if (options_.failedPath)
     if (std::string error = failed_.commit(failedBaseLines(harvest, counts)); !error.empty())
@@ -147,11 +167,8 @@ int ScanJob::run(const StopRequest& stopRequested) {
   BatchRun run(harvest, progress_, options_.retries, options_.database ? &store_ : nullptr);
   BatchSessionEnd end = runBatchSession(options_, options_.baseFile ? &base_ : nullptr, scratch_, run, stopRequested);
   HarvestCounts counts = harvest.counts();
-  if (std::string error = sql_.commit(outputLines(end.header, rows(harvest, end), options_.format)); !error.empty()) {
-    // A reader that has gone (| head -1) wants no more, and no word of it.
-    if (sql_.readerGone()) return exitSignalBase + SIGPIPE;
-    return progress_.notice("the SQL could not be written: " + error), exitFailure;
-  }
+  if (int status = writeSql(outputLines(end.header, rows(harvest, end), options_.format), counts.rows); status != 0)
+    return status;
   if (std::string error = writeReports(harvest, counts, end.end == BatchEnd::Interrupted); !error.empty())
     return progress_.notice(error), exitFailure;
   return tellEnd(end, run, harvest, counts);

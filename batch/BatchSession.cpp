@@ -1,6 +1,7 @@
 #include "batch/BatchSession.h"
 
 #include "internet/CurlInternet.h"
+#include "platform/headless/HeadlessCast.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scheme/hiMainForm_1FEA490.h"
 
@@ -118,8 +119,8 @@ void BatchSession::launchRound() {
   for (size_t i = 0; wholeBase && i < round_->links.size(); ++i) wholeBase = round_->links[i] == i;
   roundBase_ = wholeBase ? base_->path : writeRoundBase(*base_, round_->links, scratch_, error);
   if (roundBase_.empty()) return finish(BatchEnd::Failed, 0, error);
-  controls_.openBase->simulateClick();
-  controls_.startScan->simulateClick();
+  platform::asHeadless(*controls_.openBase).click();
+  platform::asHeadless(*controls_.startScan).click();
 }
 
 void BatchSession::poll() {
@@ -137,7 +138,7 @@ void BatchSession::finish(BatchEnd end, int signal, std::string error) {
   end_.end = end;
   end_.signal = signal;
   end_.error = std::move(error);
-  controls_.window->simulateClose();
+  platform::asHeadless(*controls_.window).close();
 }
 
 BatchSessionEnd BatchSession::run() {

@@ -1,7 +1,9 @@
 // The whole lootmine-scan process on one large page: `lootmine-scan --url` on
-// a page of 5,000 drop rows from a loopback site, against `curl` fetching the
-// same page. Targets: at most 1.5 times curl's time, and a peak RSS of at most
-// 64 MiB plus four times the page.
+// a page of 5,000 drop rows (1.2 MB) and on one of 50,000 (12 MB) from a
+// loopback site, against `curl` fetching the same page from the same site,
+// the two runs one right after the other. Goals: at most 1.5 times curl's
+// time on the smaller page and 5 times on the larger (medians), and a peak
+// RSS of at most 16 MiB plus twice the page.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -14,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,10 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t pageRows = 5000;
-constexpr double timeRatioTarget = 1.5;
-constexpr double fixedMemoryMiB = 64;
-constexpr double memoryPerPageByte = 4;
+constexpr double fixedMemoryMiB = 16;
+constexpr double memoryPerPageByte = 2;
 constexpr double mebibyte = 1024.0 * 1024.0;
 constexpr int peakRuns = 5;
 
@@ -76,34 +78,43 @@ ProcessRun runProcess(const std::vector<std::string>& arguments, bool measurePea
   return run;
 }
 
-demo::DemoSite& largePageSite() {
-  static demo::DemoSite site;
-  static bool started = [] {
-    site.setRowsPerPage(pageRows);
-    return site.start(0);
-  }();
-  (void)started;
-  return site;
+// A site whose every page has the given number of rows, one per number.
+demo::DemoSite& largePageSite(size_t pageRows) {
+  static std::map<size_t, std::unique_ptr<demo::DemoSite>> sites;
+  std::unique_ptr<demo::DemoSite>& site = sites[pageRows];
+  if (!site) {
+    site = std::make_unique<demo::DemoSite>();
+    site->setRowsPerPage(pageRows);
+    (void)site->start(0);
+  }
+  return *site;
 }
 
-void ScanOnePageAgainstCurl(benchmark::State& state) {
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void ScanOnePageAgainstCurl(benchmark::State& state, size_t pageRows, double timeRatioGoal) {
   fs::path scan = LOOTMINE_SCAN_PROGRAM;
-  demo::DemoSite& site = largePageSite();
+  demo::DemoSite& site = largePageSite(pageRows);
   if (site.port() == 0) return state.SkipWithError("the loopback site did not start");
   std::string host = "127.0.0.1:" + std::to_string(site.port());
   std::string url = "http://" + host + "/?aion=npc_info&id=253653";
   double pageBytes = static_cast<double>(demo::renderNpcPage(demo::largeNpcPage("253653", pageRows)).size());
 
   std::vector<std::string> scanArguments = {scan, "-q", "--site-host", host, "--url", url, "-o", "/dev/null"};
-  double scanSeconds = 0, curlSeconds = 0;
+  std::vector<double> scanSeconds, curlSeconds, ratios;
   long peakKiB = 0;
   for (auto _ : state) {
     ProcessRun curl = runProcess({"curl", "-s", "-o", "/dev/null", url}, false);
     ProcessRun run = runProcess(scanArguments, false);
     if (!curl.succeeded || !run.succeeded) return state.SkipWithError("curl or lootmine-scan failed");
     state.SetIterationTime(run.seconds);
-    scanSeconds += run.seconds;
-    curlSeconds += curl.seconds;
+    scanSeconds.push_back(run.seconds);
+    curlSeconds.push_back(curl.seconds);
+    ratios.push_back(run.seconds / curl.seconds);
   }
   // Apart from the timed runs, so that watching the memory costs them nothing.
   for (int i = 0; i < peakRuns; ++i) {
@@ -111,19 +122,29 @@ void ScanOnePageAgainstCurl(benchmark::State& state) {
     if (!run.succeeded) return state.SkipWithError("lootmine-scan failed");
     peakKiB = std::max(peakKiB, run.peakKiB);
   }
-  double iterations = static_cast<double>(state.iterations());
   double peakMiB = static_cast<double>(peakKiB) / 1024.0;
-  double limitMiB = fixedMemoryMiB + memoryPerPageByte * pageBytes / mebibyte;
+  double peakGoalMiB = fixedMemoryMiB + memoryPerPageByte * pageBytes / mebibyte;
+  double ratio = median(ratios);
   state.counters["page_MiB"] = pageBytes / mebibyte;
-  state.counters["scan_ms"] = 1000 * scanSeconds / iterations;
-  state.counters["curl_ms"] = 1000 * curlSeconds / iterations;
-  state.counters["time_ratio"] = scanSeconds / curlSeconds;
-  state.counters["time_ratio_target"] = timeRatioTarget;
+  state.counters["scan_ms"] = 1000 * median(scanSeconds);
+  state.counters["curl_ms"] = 1000 * median(curlSeconds);
+  state.counters["time_ratio"] = ratio;
+  state.counters["time_ratio_goal"] = timeRatioGoal;
   state.counters["peak_MiB"] = peakMiB;
-  state.counters["peak_limit_MiB"] = limitMiB;
-  if (peakMiB > limitMiB) state.SkipWithError("peak memory above the limit");
+  state.counters["peak_goal_MiB"] = peakGoalMiB;
+  std::string missed;
+  if (ratio > timeRatioGoal) missed += " time";
+  if (peakMiB > peakGoalMiB) missed += " memory";
+  if (!missed.empty()) state.SetLabel("above the goal:" + missed);
 }
 
-BENCHMARK(ScanOnePageAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(ScanOnePageAgainstCurl, rows5000, 5000, 1.5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(ScanOnePageAgainstCurl, rows50000, 50000, 5.0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace

@@ -1,7 +1,11 @@
-// A Synchronise round trip from a worker: the worker queues a routine, the
+// The hand-over from a worker to the user-interface thread on the headless
+// backend. A synchronise round trip: the worker queues a routine, the
 // user-interface thread (asleep in its message loop) wakes, runs it and
-// releases the worker. The Qt backend's round trip is measured beside this
-// one, in a program of its own. Last, the processor time of an idle loop.
+// releases the worker. A posted burst: the worker posts a download's reads'
+// worth of routines without waiting, then one synchronise behind them, as a
+// download posts its Progress events and waits for Downloaded. The Qt
+// backend is measured beside this, in a program of its own. Last, the
+// processor time of an idle loop.
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +33,7 @@ class HeadlessUiThread {
   HeadlessUiThread(const HeadlessUiThread&) = delete;
   HeadlessUiThread& operator=(const HeadlessUiThread&) = delete;
 
-  platform::Platform& platform() { return *platform_; }
+  platform::HeadlessPlatform& platform() { return *platform_; }
 
  private:
   void run() {
@@ -57,6 +61,25 @@ void BM_HeadlessSynchroniseRoundTrip(benchmark::State& state) {
   benchmark::DoNotOptimize(served);
 }
 BENCHMARK(BM_HeadlessSynchroniseRoundTrip)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The reads of a 1 MiB page.
+constexpr int burst = 1024;
+
+void BM_HeadlessPostedBurst(benchmark::State& state) {
+  HeadlessUiThread ui;
+  int served = 0;  // touched only on the user-interface thread
+  for (auto _ : state) {
+    bool accepted = true;
+    for (int i = 0; i < burst; ++i) accepted = ui.platform().post([&served] { ++served; }) && accepted;
+    if (!accepted || !ui.platform().synchronise([] {})) {
+      state.SkipWithError("the loop refused the routine");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * burst);
+  benchmark::DoNotOptimize(served);
+}
+BENCHMARK(BM_HeadlessPostedBurst)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The loop idling for 50 ms with a scan timer armed: the CPU column is the
 // processor time the sleeping loop used, which should be next to nothing.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "demo/DemoPages.h"
+#include "demo/DemoServer.h"
 
 namespace demo {
 
@@ -27,7 +28,7 @@ std::string npcIdOfTarget(const std::string& target) {
 }  // namespace
 
 struct DemoSite::Impl {
-  httplib::Server server;
+  DemoServer server;
   std::thread thread;
   std::atomic<bool> listenEnded = false;
   int port = 0;
@@ -48,7 +49,9 @@ void DemoSite::Impl::count(const std::string& npcId) {
 }
 
 void DemoSite::Impl::answer(const httplib::Request& request, httplib::Response& response) {
-  std::string npcId = request.method == "GET" ? npcIdOfTarget(request.target) : std::string();
+  // HEAD gets the head of the GET answer; the library leaves out the body.
+  bool get = request.method == "GET" || request.method == "HEAD";
+  std::string npcId = get ? npcIdOfTarget(request.target) : std::string();
   count(npcId);
   if (npcId.empty()) {
     response.status = 404;
@@ -87,6 +90,11 @@ bool DemoSite::start(int port) {
   impl.server.set_error_handler([&impl](const httplib::Request& request, httplib::Response& response) {
     if (response.status == 404 && response.body.empty()) impl.answer(request, response);
   });
+  // A request the gate answers itself (too long, too slow) is a request too.
+  impl.server.setGateAnswered([&impl](const std::string& target, int status) {
+    impl.count({});
+    if (impl.observer) impl.observer(target, status);
+  });
   if (port == 0) {
     impl.port = impl.server.bind_to_any_port("127.0.0.1");
     if (impl.port <= 0) return impl.port = 0, false;
@@ -95,6 +103,7 @@ bool DemoSite::start(int port) {
   } else {
     return false;
   }
+  impl.server.widenBacklog();
   impl.listenEnded = false;
   impl.thread = std::thread([&impl] {
     impl.server.listen_after_bind();
@@ -110,7 +119,7 @@ int DemoSite::port() const { return impl_->port; }
 
 void DemoSite::stop() {
   if (!impl_->thread.joinable()) return;
-  impl_->server.stop();
+  impl_->server.shutDown();
   impl_->thread.join();
 }
 

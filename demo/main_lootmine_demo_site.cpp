@@ -5,8 +5,8 @@
 // Serves generated NPC pages on 127.0.0.1 (port 8686 unless told; 0 picks a
 // free port) until SIGINT or SIGTERM. Says "listening on 127.0.0.1:PORT" on
 // standard error once it accepts connections (standard output stays clean for
-// whoever shares it). --rows gives every page N
-// drop rows; --log appends a line per request, "STATUS TARGET".
+// whoever shares it). --rows gives every page N drop rows; --log appends a
+// line per request, "STATUS TARGET" (the target's control bytes as \xHH).
 //
 // --expected-sql prints the SQL that scanning BASEFILE (lines "/" and an NPC
 // id, CR LF) against the site must give, with the default chance 0.001.
@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "BuildConfig.h"
+#include "demo/DemoLogLine.h"
 #include "demo/DemoPages.h"
 #include "demo/DemoSite.h"
 
@@ -41,8 +42,10 @@ struct SiteOptions {
   std::string logPath;
 };
 
+// Decimal digits only: no sign, so that "-1" is no port.
 template <class Number>
 bool parseNumber(std::string_view text, Number max, Number& value) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size() && value <= max;
 }
@@ -108,7 +111,7 @@ int main(int argc, char** argv) {
     if (!log) return std::fprintf(stderr, "lootmine-demo-site: cannot open %s\n", options.logPath.c_str()), 1;
     site.setRequestObserver([&log, &logMutex](const std::string& target, int status) {
       std::lock_guard<std::mutex> lock(logMutex);
-      log << status << ' ' << target << '\n' << std::flush;
+      log << demo::logLine(status, target) << '\n' << std::flush;
     });
   }
   if (!site.start(options.port)) {

@@ -1,9 +1,12 @@
 #include "download/BlockMemoryStream.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -26,7 +29,10 @@ size_t TBlockMemoryStream::write(const void* bytes, size_t count) {
   if (joined_) return joined_->write(bytes, count);
   if (count == 0) return 0;
   if (position_ > std::numeric_limits<size_t>::max() - count) return 0;
-  if (position_ + count > size_ && !growTo(position_ + count)) return 0;
+  if (position_ + count > size_ && !growTo(position_ + count)) {
+    lost_ = true;
+    return 0;
+  }
   const char* from = static_cast<const char*>(bytes);
   forEachPiece(position_, count, [&](size_t block, size_t offset, size_t length, size_t done) {
     std::memcpy(blocks_[block].get() + offset, from + done, length);
@@ -77,11 +83,23 @@ std::shared_ptr<std::string> TBlockMemoryStream::sharedBytes() {
   return whole;
 }
 
+void TBlockMemoryStream::Unmap::operator()(char* block) const { ::munmap(block, blockSize); }
+
 bool TBlockMemoryStream::growTo(size_t size) {
   const size_t blocksNeeded = size / blockSize + (size % blockSize != 0);
   try {
-    while (blocks_.size() < blocksNeeded) blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
+    // A jump of many blocks (a write far past the end) that no memory could
+    // hold fails here at once, not after taking what there is block by block.
+    if (blocksNeeded > blocks_.size() + 1) blocks_.reserve(blocksNeeded);
+    while (blocks_.size() < blocksNeeded) {
+      void* block = ::mmap(nullptr, blockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (block == MAP_FAILED) return false;
+      Block owned(static_cast<char*>(block));  // unmapped again should the list not grow
+      blocks_.push_back(std::move(owned));
+    }
   } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
     return false;
   }
   // A write that starts past the end leaves zero bytes in the gap.

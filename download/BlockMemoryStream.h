@@ -7,7 +7,13 @@
 // page read a kilobyte at a time would otherwise be copied into a buffer
 // twice as large each time it fills, the reads waiting on each copy. Asked
 // for its bytes in one piece, it joins its blocks once and is a plain memory
-// stream from then on.
+// stream from then on. The blocks are pages mapped for the stream alone, so
+// each goes back to the system as soon as it is joined: the page is not held
+// twice while it is joined.
+//
+// A write for which no memory is left writes nothing, and the stream tells
+// from then on that it lost bytes: what it holds is no longer what was
+// written to it.
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +25,7 @@
 
 class TBlockMemoryStream final : public platform::TStream {
  public:
-  static constexpr size_t blockSize = size_t{64} * 1024;
+  static constexpr size_t blockSize = size_t{1024} * 1024;  // only what is written takes memory
 
   size_t write(const void* bytes, size_t count) override;
   size_t read(void* bytes, size_t count) override;
@@ -27,12 +33,20 @@ class TBlockMemoryStream final : public platform::TStream {
   int64_t position() const override;
   void seek(int64_t position) override;
   std::shared_ptr<std::string> sharedBytes() override;
+  // Whether a write was refused for want of memory.
+  bool lostBytes() const { return lost_; }
 
  private:
   // Makes room for size bytes, the new ones zero; false when memory ran out.
   bool growTo(size_t size);
 
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  struct Unmap {
+    void operator()(char* block) const;
+  };
+  using Block = std::unique_ptr<char[], Unmap>;
+
+  bool lost_ = false;
+  std::vector<Block> blocks_;
   size_t size_ = 0;
   size_t position_ = 0;
   std::optional<platform::TMemoryStream> joined_;

@@ -123,10 +123,12 @@ bool DownloadJob::readBody(platform::InternetRequest& request, platform::TStream
       failed({platform::InternetFailure::TooBig, "the page is larger than " + std::to_string(memoryLimit_) + " bytes"});
     }
     // A file that cannot be written takes nothing and says nothing; a write
-    // of 0 bytes cuts the file off at its end.
-    (void)body.write(buffer, n);
+    // of 0 bytes cuts the file off at its end. A body kept in memory that
+    // finds no memory for the bytes ends the loop as well: it is no page any
+    // more, and the stream tells so.
+    if (body.write(buffer, n) < n && inMemory) n = 0;
     received = wrappingSum(received, static_cast<int64_t>(n));
-    if (!onUi([&] { side_.fireProgress(received); })) return false;
+    if (!handOverProgress(received)) return false;
     if (n == 0) return true;
   }
 }
@@ -162,6 +164,19 @@ bool DownloadJob::onUi(const std::function<void()>& routine) {
     waitingOnUi_ = false;
   }
   if (!served) stop();  // the loop has ended: nobody is left to tell
+  return !cancelled_;
+}
+
+bool DownloadJob::handOverProgress(int32_t received) {
+  if (!ui_) return onUi([&] { side_.fireProgress(received); });
+  if (cancelled_) return false;
+  // By the time it runs the download may be over and the element gone: the
+  // routine holds the job, and cancelled (as the element's end leaves it)
+  // the job touches nothing. A refusal means the loop has ended.
+  bool queued = ui_->post([job = shared_from_this(), received] {
+    if (!job->cancelled_) job->side_.fireProgress(received);
+  });
+  if (!queued) stop();
   return !cancelled_;
 }
 

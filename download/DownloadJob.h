@@ -5,9 +5,12 @@
 //
 // The job touches no element itself. Whatever it needs of its element (the
 // data-input reads, the outputs) it asks through DownloadSide, on the
-// user-interface thread: through Platform::synchronise from a worker thread,
-// or directly when the job runs on the caller's thread. A cancelled job asks
-// nothing more, and its transfer is aborted.
+// user-interface thread, or directly when the job runs on the caller's
+// thread. From a worker, Progress is posted (nothing on the worker waits for
+// it), everything else goes through Platform::synchronise, the worker waiting
+// for it; all of it runs in the order of the download, through one queue. A
+// cancelled job asks nothing more, also in a Progress posted before, and its
+// transfer is aborted.
 
 #include <atomic>
 #include <cstdint>
@@ -64,7 +67,8 @@ std::string rangeHeader(const DownloadAddress& address);
 // "Proxy-Authorization: Basic " + Base64(user ":" password) + "\r\n".
 std::string proxyAuthorizationHeader(const ProxyCredentials& credentials);
 
-class DownloadJob {
+// Made shared: a posted Progress holds its job until it has run.
+class DownloadJob : public std::enable_shared_from_this<DownloadJob> {
  public:
   static constexpr size_t readBufferSize = 1025;
 
@@ -89,6 +93,9 @@ class DownloadJob {
   // Runs routine on the user-interface thread unless the job is cancelled;
   // answers whether the job is still live afterwards.
   bool onUi(const std::function<void()>& routine);
+  // Has Progress fire on the user-interface thread without waiting for it;
+  // answers whether the job is still live.
+  bool handOverProgress(int32_t received);
   void keepSession(std::shared_ptr<platform::InternetSession> session);
   void stop();
   void fetch(platform::InternetSession& session);

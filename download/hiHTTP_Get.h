@@ -10,12 +10,13 @@
 // for the newest Download.
 //
 // The worker touches no element: its data-input reads (the Url pull reads an
-// edit field) and its outputs run on the user-interface thread through
-// Platform::synchronise, the worker waiting for each. Destroying the element
-// aborts a running transfer and waits only for the worker to notice. A worker
-// that is itself waiting for the user-interface thread while the loop runs
-// is kept aside, touching nothing but its own download, and joined once it
-// is over; no worker outlives the element once the loop has ended.
+// edit field) and its outputs run on the user-interface thread, Progress
+// posted through Platform::post, the others through Platform::synchronise
+// with the worker waiting for each. Destroying the element aborts a running
+// transfer and waits only for the worker to notice. A worker that is itself
+// waiting for the user-interface thread while the loop runs is kept aside,
+// touching nothing but its own download, and joined once it is over; no
+// worker outlives the element once the loop has ended.
 
 #include <atomic>
 #include <cstdint>

@@ -96,9 +96,6 @@ class Edit : public Control {
   virtual int caretPosition() const = 0;
   // One call per change report, typed or set.
   virtual void setChangedHandler(std::function<void()> handler) = 0;
-  // Acts as the user typing: the field ends holding text, with the change
-  // reports typing would give (one per character typed, at least one).
-  virtual void simulateTyping(const Bytes& text) = 0;
 };
 
 // One line of plain text (never rich text, "&" is no mnemonic) that sizes
@@ -137,7 +134,6 @@ class Button : public Control {
   virtual void setCaption(const Bytes& caption) = 0;
   virtual Bytes caption() const = 0;
   virtual void setClickedHandler(std::function<void()> handler) = 0;
-  virtual void simulateClick() = 0;
 };
 
 enum class BorderStyle { None = 0, Single = 1, Sizeable = 2, Dialog = 3, ToolWindow = 4, SizeToolWin = 5 };
@@ -153,14 +149,9 @@ class Form : public Control {
   // Called when the user closes the window (close button, system menu,
   // Alt+F4); the window is hidden afterwards.
   virtual void setCloseHandler(std::function<void()> handler) = 0;
-  virtual void simulateClose() = 0;
   // Tab and Shift+Tab move the focus between the focusable controls in
   // creation order once this is on.
   virtual void enableFocusNavigation() = 0;
-  // Acts as Tab (or Shift+Tab): answers the control that has the focus then.
-  virtual Control* simulateTab(bool backwards) = 0;
-  // The controls created on this form, in creation order.
-  virtual std::vector<Control*> controls() const = 0;
 
   virtual Edit* createEdit() = 0;
   virtual Label* createLabel() = 0;
@@ -235,7 +226,6 @@ class Platform {
   virtual void configureTooltips(const Font& font, int showAfterMs, int showForMs) = 0;
   virtual void addTooltip(Control& control, const Bytes& text) = 0;
   virtual void removeTooltip(Control& control) = 0;
-  virtual std::optional<Bytes> tooltipOf(const Control& control) const = 0;
 
   // Waits for messages and handles every pending one, until quit(). When it
   // returns, the layer has destroyed every form and control.
@@ -247,6 +237,11 @@ class Platform {
   // false at once without running it, so no worker can hang at exit. Called
   // on the user-interface thread it runs routine directly.
   virtual bool synchronise(const std::function<void()>& routine) = 0;
+  // From any thread: queues routine for the user-interface thread and
+  // returns at once (true). Routines handed over from other threads, by post
+  // and synchronise alike, run in the order they were handed over. Once the
+  // loop has ended it answers false and drops routine.
+  virtual bool post(std::function<void()> routine) = 0;
 
   // The screen's vertical pixels per inch.
   virtual int screenDpi() const = 0;

@@ -109,7 +109,9 @@ void TClassMainForm_1FEA490::createTupleAssembly() {
 }
 
 void TClassMainForm_1FEA490::createRowGuards() {
-  create(RowCheck, "RowCheck");                    // 62
-  create(HeadClearDoData, "HeadClearDoData");      // Data NULL: empties the holder
-  create(CountsClearDoData, "CountsClearDoData");  // 64
+  create(RowCheck, "RowCheck");                // 62
+  create(HeadClearDoData, "HeadClearDoData");  // Data NULL: empties the holder
+  create(CountsClearDoData, "CountsClearDoData");
+  create(CellCheck, "CellCheck").setCellCount(3);  // the three parts of a tuple
+  create(PageGuard, "PageGuard", *ResultList);     // 66
 }

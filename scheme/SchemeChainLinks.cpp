@@ -9,7 +9,9 @@ void TClassMainForm_1FEA490::linkAddressStage() {
   UrlPrefixReplace->out.Result = linkTo<&THIEdit::SetText>(*MobIdEdit);
   UrlHub->Out[1] = linkTo<&THIHTTP_Get::Download>(*Downloader);
   Downloader->dataIn.Url = linkTo<&THIEdit::Text>(*UrlEdit);
-  Downloader->out.Downloaded = linkTo<&THIHub::Fire>(*DownloadHub);
+  // A page the memory does not suffice for is dropped whole on its way.
+  Downloader->out.Downloaded = linkTo<&THIPageGuard::Process>(*PageGuard);
+  PageGuard->out.Processed = linkTo<&THIHub::Fire>(*DownloadHub);
   DownloadHub->Out[0] = linkTo<&THIConvertor::Convert>(*DropConvertor);
   DownloadHub->Out[1] = linkTo<&THIConvertor::Convert>(*TitleConvertor);
 }
@@ -55,7 +57,14 @@ void TClassMainForm_1FEA490::linkRowReplacers() {
 }
 
 void TClassMainForm_1FEA490::linkTupleAssembly() {
-  ChanceEdit->out.Changed = linkTo<&THIFormatStr::Format>(*RowFormat);
+  // A row whose cells hold a key of the formatter or its marker bytes is
+  // held back before it is formatted: filled in, such cells multiply.
+  ChanceEdit->out.Changed = linkTo<&THICellCheck::Check>(*CellCheck);
+  CellCheck->Cells[0] = linkTo<&THIEdit::Text>(*TupleHeadEdit);
+  CellCheck->Cells[1] = linkTo<&THIEdit::Text>(*CountsEdit);
+  CellCheck->Cells[2] = linkTo<&THIEdit::Text>(*ChanceEdit);
+  CellCheck->out.Passed = linkTo<&THIFormatStr::Format>(*RowFormat);
+  CellCheck->out.Refused = linkTo<&THIRowCheck::Refuse>(*RowCheck);
   RowFormat->Params[0] = linkTo<&THIEdit::Text>(*TupleHeadEdit);
   RowFormat->Params[1] = linkTo<&THIEdit::Text>(*CountsEdit);
   RowFormat->Params[2] = linkTo<&THIEdit::Text>(*ChanceEdit);

@@ -25,6 +25,9 @@ struct TPageReport {
   std::string retryAfter;  // the answer's Retry-After field, as it came
   // The tuples the page added, as the list holds them.
   std::vector<std::string> tuples;
+  // The page could not be processed in the memory there was and was dropped
+  // whole: it added no row.
+  bool tooBigForMemory = false;
 };
 
 class TSchemeObserver {

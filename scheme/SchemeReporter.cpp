@@ -29,6 +29,7 @@ void TSchemeReporter::PageFinished(TData&, uint16_t) {
   TPageReport report;
   report.rows = rows >= rowsBefore_ ? rows - rowsBefore_ : 0;
   report.refused = refusedOnPage_;
+  report.tooBigForMemory = tooBigOnPage_;
   if (platform::Label* label = title_.label()) report.title = label->text();
   if (platform::Edit* edit = npcId_.edit()) report.npcId = edit->text();
   report.status = readLinkInteger(dataIn.Status);
@@ -40,6 +41,7 @@ void TSchemeReporter::PageFinished(TData&, uint16_t) {
   if (observer_ && list && report.rows > 0) report.tuples = list->linesFrom(static_cast<int>(rowsBefore_) + 1);
   rowsBefore_ = rows;
   refusedOnPage_ = 0;
+  tooBigOnPage_ = false;
   if (observer_) observer_->pageFinished(report);
   if (endPending_ && !downloading()) {
     endPending_ = false;
@@ -51,6 +53,8 @@ void TSchemeReporter::RowRefused(TData& data, uint16_t) {
   ++refusedOnPage_;
   if (observer_) observer_->rowRefused(toText(data));
 }
+
+void TSchemeReporter::PageTooBig(TData&, uint16_t) { tooBigOnPage_ = true; }
 
 void TSchemeReporter::EndNoticeAnswered(TData&, uint16_t) {
   endPending_ = downloading();

@@ -2,8 +2,9 @@
 
 // Tells the scheme's observer what a user of the window would see happen. It
 // listens only on outputs the scheme leaves unlinked otherwise (the
-// downloader's Finished, the row check's Refused, the end notice's answer),
-// so the scheme runs exactly the same with or without an observer.
+// downloader's Finished, the row check's Refused, the page guard's Failed,
+// the end notice's answer), so the scheme runs exactly the same with or
+// without an observer.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,7 @@ class TSchemeReporter {
   // Inputs.
   void PageFinished(TData& data, uint16_t index);
   void RowRefused(TData& data, uint16_t index);
+  void PageTooBig(TData& data, uint16_t index);
   void EndNoticeAnswered(TData& data, uint16_t index);
 
  private:
@@ -43,5 +45,6 @@ class TSchemeReporter {
   const THIEdit& npcId_;
   size_t rowsBefore_ = 0;
   size_t refusedOnPage_ = 0;
+  bool tooBigOnPage_ = false;
   bool endPending_ = false;
 };

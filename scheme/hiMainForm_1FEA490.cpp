@@ -19,7 +19,7 @@ TClassMainForm_1FEA490::TClassMainForm_1FEA490(platform::Platform& platform, pla
   createScanLoop();              // 46 to 54
   createScanControls();          // 55 to 57
   createWindowExtras();          // 58 to 61
-  createRowGuards();             // 62 to 64
+  createRowGuards();             // 62 to 66
 
   linkWindow();
   linkAddressStage();
@@ -67,6 +67,7 @@ void TClassMainForm_1FEA490::linkReporter() {
   reporter_->dataIn.RetryAfter = linkTo<&THIHTTP_Get::RetryAfter>(*Downloader);
   Downloader->out.Finished = linkTo<&TSchemeReporter::PageFinished>(*reporter_);
   RowCheck->out.Refused = linkTo<&TSchemeReporter::RowRefused>(*reporter_);
+  PageGuard->out.Failed = linkTo<&TSchemeReporter::PageTooBig>(*reporter_);
   EndMessage->out.Answered = linkTo<&TSchemeReporter::EndNoticeAnswered>(*reporter_);
 }
 

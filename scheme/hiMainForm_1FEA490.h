@@ -37,6 +37,8 @@
 #include "scheme/SchemeObserver.h"
 #include "scheme/SchemeReporter.h"
 #include "scheme/SchemeSettings.h"
+#include "scheme/hiCellCheck.h"
+#include "scheme/hiPageGuard.h"
 #include "scheme/hiRowCheck.h"
 #include "text/hiBlockFind.h"
 #include "text/hiFormatStr.h"
@@ -129,11 +131,15 @@ class TClassMainForm_1FEA490 {
   std::unique_ptr<THIMessage> NoticeMessage;
   std::unique_ptr<THIMessage> InfoMessage;
   std::unique_ptr<THIButton> InfoButton;
-  // The row guards: no remote text reaches the SQL, and no row borrows a
-  // cell of the row before it.
+  // The row guards: no remote text reaches the SQL, no row borrows a cell of
+  // the row before it, and no row's cells make the formatter's work grow
+  // beyond their size.
   std::unique_ptr<THIRowCheck> RowCheck;
   std::unique_ptr<THIDoData> HeadClearDoData;
   std::unique_ptr<THIDoData> CountsClearDoData;
+  std::unique_ptr<THICellCheck> CellCheck;
+  // No page, however big, takes the program and the harvest with it.
+  std::unique_ptr<THIPageGuard> PageGuard;
 
   // The 15 visual elements, in creation order.
   std::vector<THIWin*> visualElements() const;

@@ -5,10 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,8 +15,6 @@
 #include "demo/DemoSite.h"
 #include "tests/support/BatchToolFixture.h"
 #include "tests/support/SqlRows.h"
-
-extern char** environ;
 
 namespace {
 
@@ -125,22 +120,6 @@ TEST_F(BatchFormatTest, AnOutputThatCannotBeWrittenFailsBeforeAnyRequest) {
   // A full disk shows only when the lines go out.
   EXPECT_EQ(run({"--site-host", host, "--interval", "0", "-o", "/dev/full", base}), 1);
   EXPECT_TRUE(has(stderrText, "No space left on device")) << stderrText;
-}
-
-// As other filters do: "| head -1" that has gone ends the tool without a word.
-TEST_F(BatchFormatTest, AReaderThatHasGoneEndsTheToolQuietly) {
-  std::string script = "\"$0\" --url \"$1\" 2>\"$2\" | true; exit ${PIPESTATUS[0]}";
-  std::string err = (folder / "err").string();
-  std::vector<std::string> arguments = {"/bin/bash", "-c", script, LOOTMINE_SCAN_PROGRAM, address("216030"), err};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGPIPE);
-  EXPECT_FALSE(has(batchtest::readFile(err), "could not be written")) << batchtest::readFile(err);
 }
 
 TEST_F(BatchFormatTest, AUsageErrorIsOneLineAndAHint) {

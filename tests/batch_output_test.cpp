@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -138,6 +139,19 @@ TEST_F(BatchProgressTest, WritesALinePerPageAndASummary) {
   EXPECT_EQ(written(),
             "page 2 of 36, 7 rows so far: Stone Guard \n"
             "lootmine-scan: 2 pages, 7 rows, 1 pages without rows, 0 rows rejected by the row check\n");
+}
+
+// A title of 20 MB would write 20 MB of progress per page.
+TEST(BatchProgressLine, TellsTheFirst200CharactersOfATitle) {
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  BatchProgress progress(fileno(file), ProgressMode::LinePerPage);
+  progress.pageDone(BatchTally{2, 36, 7, 1, 0}, std::string(199, 'a') + "\xc4" + std::string(20 << 20, 'b'));
+  std::string written(1 << 16, '\0');
+  written.resize(::pread(fileno(file), written.data(), written.size(), 0));
+  std::fclose(file);
+  EXPECT_EQ(written, "page 2 of 36, 7 rows so far: " + std::string(199, 'a') + "\xd0\x94\n")
+      << "200 characters of Windows-1251, the last one a Cyrillic letter";
 }
 
 TEST_F(BatchProgressTest, KeepsOneLiveLineOnATerminal) {

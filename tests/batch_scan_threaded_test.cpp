@@ -45,6 +45,8 @@ class BatchScanTest : public ::testing::Test {
     char pattern[] = "/tmp/batch_scan_XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     folder = pattern;
+    // SQL that cannot be written is saved aside, here rather than in /tmp.
+    ASSERT_EQ(::setenv("TMPDIR", folder.c_str(), 1), 0);
     site.setRequestObserver([this](const std::string& target, int) {
       std::lock_guard<std::mutex> lock(targetsMutex);
       targets.push_back(target);

@@ -50,6 +50,7 @@ TEST_F(BatchSummaryTest, WritesTheSummaryAsJson) {
             "  \"fetched\": 2,\n"
             "  \"rows\": 3,\n"
             "  \"pagesWithoutRows\": 1,\n"
+            "  \"pagesTooBigForMemory\": 0,\n"
             "  \"rowsRefused\": 0,\n"
             "  \"rowsLeftOut\": 1,\n"  // the 404 came with the page of 404
             "  \"interrupted\": false,\n"

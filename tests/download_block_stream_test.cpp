@@ -3,12 +3,25 @@
 // must give the same bytes, sizes and positions.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "download/BlockMemoryStream.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LOOTMINE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LOOTMINE_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -75,6 +88,46 @@ TEST(BlockMemoryStream, LendsItsBytesInOnePieceAndGoesOnAsBefore) {
     }
     EXPECT_EQ(*lent, snapshot) << "run " << run;
   }
+}
+
+// A write so far past the end that no memory could hold the gap fails at
+// once, and the stream tells it lost bytes; what it held stays.
+TEST(BlockMemoryStream, WriteFarPastTheEndFailsAtOnceAndTellsItLostBytes) {
+#ifdef LOOTMINE_ADDRESS_SANITIZER
+  GTEST_SKIP() << "AddressSanitizer ends the process where new would throw std::bad_alloc";
+#endif
+  TBlockMemoryStream stream;
+  ASSERT_EQ(stream.write("page", 4), 4u);
+  stream.seek(int64_t{1} << 62);
+  EXPECT_EQ(stream.write("x", 1), 0u);
+  EXPECT_TRUE(stream.lostBytes());
+  EXPECT_EQ(stream.size(), 4);
+}
+
+// Once a write finds no memory, the stream has written nothing of it and
+// tells from then on that it did not keep everything written to it.
+TEST(BlockMemoryStream, TellsItLostBytesWhenMemoryRunsOut) {
+#ifdef LOOTMINE_ADDRESS_SANITIZER
+  GTEST_SKIP() << "AddressSanitizer ends the process where new would throw std::bad_alloc";
+#endif
+  EXPECT_EXIT(
+      {
+        std::ifstream statm("/proc/self/statm");
+        uint64_t pages = 0;
+        statm >> pages;
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) + (uint64_t{32} << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        TBlockMemoryStream stream;
+        std::string bytes(block, 'a');
+        int64_t kept = 0;
+        while (kept < (int64_t{1} << 30) && stream.write(bytes.data(), bytes.size()) == bytes.size())
+          kept += static_cast<int64_t>(bytes.size());
+        bool told = kept < (int64_t{1} << 30) && stream.lostBytes() && stream.size() == kept;
+        std::_Exit(told ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

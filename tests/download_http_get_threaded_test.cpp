@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
 
 #include "download/hiHTTP_Get.h"
 #include "internet/CurlInternet.h"
@@ -127,8 +128,32 @@ TEST_F(HttpGetThreadedTest, DestroyingTheElementMidDownloadWaitsForNoNetwork) {
   EXPECT_EQ(recorder.events, Lines{"Progress 4"});
 }
 
-// The worker stands in synchronise with its first Progress, waiting for the
-// user-interface thread.
+// The loop ends while the worker is between two reads: the Progress it posts
+// next is refused, and it reads no more.
+TEST_F(HttpGetThreadedTest, ALoopEndedBetweenReadsStopsTheReads) {
+  FakeInternet internet;
+  internet.answers = {{200, {"first", "second", "the third"}}};
+  std::promise<void> loopEnded;
+  std::shared_future<void> ended = loopEnded.get_future().share();
+  internet.beforeRead = [ended](int read) {
+    if (read == 2) ended.wait();
+  };
+  auto downloader = makeDownloader(internet);
+  download(*downloader, "http://db.example/npc");
+  ASSERT_TRUE(ui.waitUntil([&] { return !recorder.events.empty(); }, 20s));
+  ui.shutdown();
+  loopEnded.set_value();
+  ASSERT_TRUE(internet.waitForEntry("closeSession", 20000));
+  Lines journal = internet.journal();
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "read 1025 -> 6"), 1);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "read 1025 -> 9"), 0);
+  EXPECT_EQ(recorder.events, Lines{"Progress 5"});
+  downloader.reset();
+}
+
+// The worker stands in synchronise with Downloaded, waiting for the
+// user-interface thread; it has read the whole body meanwhile, without
+// waiting for any of its three Progress, which wait in the queue before it.
 class WaitingWorkerTest : public HttpGetThreadedTest {
  protected:
   void SetUp() override {
@@ -143,7 +168,8 @@ class WaitingWorkerTest : public HttpGetThreadedTest {
       ui.processPending();
     }
     ASSERT_TRUE(waitForQueuedCall());
-    ASSERT_EQ(internet.journal().back(), "read 1025 -> 5");
+    ASSERT_EQ(internet.journal().back(), "closeRequest");
+    ASSERT_TRUE(recorder.events.empty());
   }
   bool waitForQueuedCall() {
     for (int i = 0; i < 2000 && ui.waitingSynchroniseCalls() == 0; ++i) std::this_thread::sleep_for(5ms);
@@ -161,7 +187,8 @@ class WaitingWorkerTest : public HttpGetThreadedTest {
 
 TEST_F(WaitingWorkerTest, DestroyedMeanwhileTheElementIsNeverTouchedAgain) {
   downloader.reset();
-  // Served now, the queued Progress finds its download cancelled.
+  // Served now, the queued Progress and Downloaded find their download
+  // cancelled.
   ASSERT_TRUE(ui.waitUntil([&] { return sessionsClosed() == 1; }, 20s));
   EXPECT_TRUE(recorder.events.empty());
 }

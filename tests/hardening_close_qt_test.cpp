@@ -22,7 +22,7 @@ class HardeningCloseQt : public hardening::CloseSuite {
  protected:
   CloseRecord runOnce(const ClosePlan& plan, const std::string& what) override {
     platform::testing::QtDriver driver;
-    hardening::CloseRun run(driver.platform(), *internet_, *site_, plan,
+    hardening::CloseRun run(driver.platform(), driver, *internet_, *site_, plan,
                             [&](std::chrono::milliseconds span) { driver.pump(span); });
     driver.answerMessageBoxes([&](const platform::MessageBoxRequest& request) { return run.answerBox(request); });
     driver.answerFileDialogs([&](const platform::FileDialogRequest& request) { return run.answerDialog(request); });

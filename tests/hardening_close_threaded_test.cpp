@@ -17,9 +17,11 @@
 #include <string>
 #include <thread>
 
+#include "platform/headless/HeadlessCast.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/support/HardeningCloseSuite.h"
 #include "tests/support/HardeningPlatform.h"
+#include "tests/support/PlatformUser.h"
 
 namespace {
 
@@ -31,7 +33,8 @@ class HardeningClose : public hardening::CloseSuite {
  protected:
   CloseRecord runOnce(const ClosePlan& plan, const std::string& what) override {
     platform::HeadlessPlatform platform{platform::HeadlessPlatform::Clock::Real};
-    hardening::CloseRun run(platform, *internet_, *site_, plan,
+    platform::testing::HeadlessUser user{platform};
+    hardening::CloseRun run(platform, user, *internet_, *site_, plan,
                             [&](std::chrono::milliseconds span) { platform.waitUntil([] { return false; }, span); });
     platform.setMessageBoxHandler([&](const platform::MessageBoxRequest& request) { return run.answerBox(request); });
     platform.setFileDialogHandler(
@@ -74,7 +77,8 @@ TEST_F(HardeningClose, TeardownDoesNotWaitForAStalledServer) {
   plan.period = "10";
   plan.closeWhen = [] { return site_->stalling(); };
   platform::HeadlessPlatform platform{platform::HeadlessPlatform::Clock::Real};
-  hardening::CloseRun run(platform, *internet_, *site_, plan, nullptr);
+  platform::testing::HeadlessUser user{platform};
+  hardening::CloseRun run(platform, user, *internet_, *site_, plan, nullptr);
   platform.setFileDialogHandler([&](const platform::FileDialogRequest& request) { return run.answerDialog(request); });
   {
     hardening::Watchdog watchdog(60s, "closed while the server held the page");
@@ -96,11 +100,12 @@ TEST_F(HardeningClose, TeardownWaitsForAWorkerOnItsWayToTheLoop) {
     std::function<void()> beforeClose;
   } cases[] = {
       {"closed", nullptr},
-      {"superseded, then closed", [] { ClassMainForm_1FEA490->UrlEdit->edit()->simulateTyping("x"); }},
+      {"superseded, then closed", [] { platform::asHeadless(*ClassMainForm_1FEA490->UrlEdit->edit()).type("x"); }},
   };
   for (const auto& worker : cases) {
     SCOPED_TRACE(worker.name);
     platform::HeadlessPlatform headless{platform::HeadlessPlatform::Clock::Real};
+    platform::testing::HeadlessUser user{headless};
     hardening::SlowDoorPlatform layer(headless);
     layer.holdNextCaller(300ms);
     ClosePlan plan;
@@ -108,7 +113,7 @@ TEST_F(HardeningClose, TeardownWaitsForAWorkerOnItsWayToTheLoop) {
     plan.period = "10";
     plan.closeWhen = [&] { return layer.callerAtTheDoor(); };
     plan.beforeClose = worker.beforeClose;
-    hardening::CloseRun run(layer, *internet_, *site_, plan, nullptr);
+    hardening::CloseRun run(layer, user, *internet_, *site_, plan, nullptr);
     headless.setFileDialogHandler(
         [&](const platform::FileDialogRequest& request) { return run.answerDialog(request); });
     {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "demo/DemoPages.h"
+#include "platform/headless/HeadlessCast.h"
 #include "scheme/SchemeTexts.h"
 #include "tests/support/SchemeFixture.h"
 
@@ -82,7 +83,7 @@ class HardeningInput : public schemetest::SchemeFixture {
       if (beforeAnswer) beforeAnswer();
       return std::optional<std::string>(path);
     });
-    scheme->OpenButton->button()->simulateClick();
+    platform::asHeadless(*scheme->OpenButton->button()).click();
     platform.setFileDialogHandler(nullptr);
   }
 
@@ -309,7 +310,7 @@ TEST_P(HardeningPeriod, TimerTakesTheTextAsAPeriodAndTheScanCompletes) {
   std::string path = pathOf("base");
   writeFile(path, "/101\r\n/102\r\n");
   chooseBase(path);
-  scheme->IntervalEdit->edit()->simulateTyping(period.typed);
+  platform::asHeadless(*scheme->IntervalEdit->edit()).type(period.typed);
   EXPECT_EQ(scheme->ScanTimer->Interval, period.interval);
 
   clickStart();
@@ -356,7 +357,7 @@ TEST_P(HardeningAddress, TypedAddressGivesNoRowAndLeavesTheList) {
   const AddressCase& address = GetParam();
   if (address.served) site.setPage(address.typed, pageOf(address.typed));
   std::string titleBefore = title();
-  scheme->UrlEdit->edit()->simulateTyping(pageAddress(address.typed));
+  platform::asHeadless(*scheme->UrlEdit->edit()).type(pageAddress(address.typed));
   ASSERT_TRUE(waitUntilIdle());
 
   EXPECT_EQ(mobId(), address.typed);
@@ -370,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, HardeningAddress, testing::ValuesIn(addressCases
 
 // Leading blanks put something before "http://": no address at all.
 TEST_F(HardeningInput, AddressAfterABlankIsNotOpened) {
-  scheme->UrlEdit->edit()->simulateTyping(" " + pageAddress("101"));
+  platform::asHeadless(*scheme->UrlEdit->edit()).type(" " + pageAddress("101"));
   ASSERT_TRUE(waitUntilIdle());
   EXPECT_EQ(mobId(), " 101");
   EXPECT_EQ(newRequests(), Lines{});

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "demo/DemoPages.h"
+#include "platform/headless/HeadlessCast.h"
 #include "tests/support/HostileServer.h"
 #include "tests/support/SchemeFixture.h"
 
@@ -420,8 +421,8 @@ TEST_P(StuckScan, TypingAndTimersAreServedWhileTheDownloadIsStuck) {
   probe->setTickHandler([&] { ++probeTicks; });
   probe->start(100);
 
-  scheme->DefaultChanceEdit->edit()->simulateTyping("0.25");
-  scheme->IntervalEdit->edit()->simulateTyping("7000");
+  platform::asHeadless(*scheme->DefaultChanceEdit->edit()).type("0.25");
+  platform::asHeadless(*scheme->IntervalEdit->edit()).type("7000");
   advance(1000);
   EXPECT_EQ(probeTicks, 10);
   EXPECT_EQ(scheme->ScanTimer->Interval, 7000);

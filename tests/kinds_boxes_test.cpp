@@ -1,4 +1,5 @@
-// Message boxes and the open dialog through the headless layer's script.
+// Message boxes and the open dialog through the headless layer's script,
+// recorded.
 
 #include <gtest/gtest.h>
 
@@ -6,11 +7,11 @@
 #include "elements/hiMessage.h"
 #include "elements/hiODialog.h"
 #include "elements/hiTimer.h"
-#include "platform/headless/HeadlessPlatform.h"
 #include "tests/support/KindsProbe.h"
+#include "tests/support/RecordingPlatform.h"
 
 using namespace kinds_test;
-using platform::HeadlessPlatform;
+using platform::testing::RecordingPlatform;
 
 namespace {
 
@@ -18,7 +19,7 @@ using Order = std::vector<std::string>;
 
 class BoxesTest : public ::testing::Test {
  protected:
-  HeadlessPlatform layer{HeadlessPlatform::Clock::Manual};
+  RecordingPlatform layer{RecordingPlatform::Clock::Manual};
   THIMainForm mainForm{layer};
   LiveRuntime live;
   EventLog log;
@@ -36,7 +37,7 @@ TEST_F(BoxesTest, MessageShowsItsSettingsOwnedByTheMainWindow) {
   message.Show(incoming, 0);
 
   ASSERT_EQ(layer.messageBoxes().size(), 1u);
-  const platform::MessageBoxRecord& box = layer.messageBoxes()[0];
+  const platform::testing::MessageBoxRecord& box = layer.messageBoxes()[0];
   EXPECT_EQ(box.request.text, message.Text);
   EXPECT_EQ(box.request.caption, "title");
   EXPECT_EQ(box.request.buttons, 1);
@@ -110,7 +111,7 @@ TEST_F(BoxesTest, DialogAsksWithItsSettingsAndFiresTheChosenPathAfterReturning) 
   caller.fire(dtNull());
 
   ASSERT_EQ(layer.fileDialogs().size(), 1u);
-  const platform::FileDialogRecord& asked = layer.fileDialogs()[0];
+  const platform::testing::FileDialogRecord& asked = layer.fileDialogs()[0];
   EXPECT_EQ(asked.request.title, "Open Dialog");
   EXPECT_EQ(asked.request.filter, "*|*.*");
   EXPECT_EQ(asked.request.initialDir, ".");

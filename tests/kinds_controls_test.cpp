@@ -7,6 +7,7 @@
 #include "elements/hiLabel.h"
 #include "elements/hiListBox.h"
 #include "elements/hiMainForm.h"
+#include "platform/headless/HeadlessCast.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/support/KindsProbe.h"
 
@@ -79,14 +80,14 @@ TEST_F(ControlsTest, TypingFiresChangedForEveryReport) {
   THIEdit edit{layer, mainForm};
   edit.out.Changed = changed.link();
   edit.setUp();
-  edit.edit()->simulateTyping("12");
+  platform::asHeadless(*edit.edit()).type("12");
   EXPECT_EQ(reportedTexts(), (std::vector<std::string>{"1", "12"}));
 }
 
 TEST_F(ControlsTest, SetTextKeepsTheCaret) {
   THIEdit edit{layer, mainForm};
   edit.setUp();
-  edit.edit()->simulateTyping("ab");
+  platform::asHeadless(*edit.edit()).type("ab");
   TData longer = dtString("abcdef");
   edit.SetText(longer, 0);
   EXPECT_EQ(edit.edit()->caretPosition(), 2);
@@ -147,8 +148,8 @@ TEST_F(ControlsTest, ButtonFiresClickedDirectWithACopyOfItsData) {
   button.setUp();
   EXPECT_EQ(button.button()->caption(), "INFO");
 
-  button.button()->simulateClick();
-  button.button()->simulateClick();
+  platform::asHeadless(*button.button()).click();
+  platform::asHeadless(*button.button()).click();
 
   EXPECT_EQ(log.order, (Order{"clicked data", "clicked data"}));
   EXPECT_EQ(button.Data.StrValue, "data");
@@ -159,7 +160,7 @@ TEST_F(ControlsTest, ButtonWithNullDataClicksWithNull) {
   Probe clicked{log, "clicked"};
   button.out.Clicked = clicked.link();
   button.setUp();
-  button.button()->simulateClick();
+  platform::asHeadless(*button.button()).click();
   ASSERT_EQ(log.values.size(), 1u);
   EXPECT_TRUE(log.values[0].isNull());
 }

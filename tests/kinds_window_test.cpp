@@ -10,24 +10,24 @@
 #include "elements/hiLabel.h"
 #include "elements/hiMainForm.h"
 #include "elements/hiMessage.h"
-#include "platform/headless/HeadlessForm.h"
-#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/HeadlessCast.h"
 #include "tests/support/KindsProbe.h"
+#include "tests/support/RecordingPlatform.h"
 
 using namespace kinds_test;
-using platform::HeadlessPlatform;
+using platform::testing::RecordingPlatform;
 
 namespace {
 
 class WindowTest : public ::testing::Test {
  protected:
-  HeadlessPlatform layer{HeadlessPlatform::Clock::Manual};
+  RecordingPlatform layer{RecordingPlatform::Clock::Manual};
   THIMainForm mainForm{layer};
 
   void TearDown() override { goInert(); }
 
   bool onForm(const platform::Control* control) const {
-    std::vector<platform::Control*> controls = mainForm.form()->controls();
+    std::vector<platform::Control*> controls = platform::asHeadless(*mainForm.form()).controls();
     return std::find(controls.begin(), controls.end(), control) != controls.end();
   }
 };
@@ -182,7 +182,7 @@ TEST_F(WindowTest, TheMainFormIsMadeHiddenAndStaysHiddenThroughSetUp) {
   EXPECT_FALSE(form->visible());
   EXPECT_EQ(form->caption(), "Lootmine DEMO 2.0");
   EXPECT_EQ(form->geometry(), (platform::Rect{0, 0, 416, 403}));
-  auto* headless = static_cast<platform::HeadlessForm*>(form);
+  auto* headless = &platform::asHeadless(*form);
   EXPECT_EQ(headless->borderStyle(), platform::BorderStyle::Sizeable);
   EXPECT_EQ(headless->icon(), "TOPICON");
   EXPECT_FALSE(form->sunkenEdge());
@@ -228,14 +228,14 @@ TEST_F(WindowTest, AMainFormFreedBeforeTheStartLeavesNoHandlerBehind) {
 
 TEST_F(WindowTest, ClosingTheWindowMakesTheRoutinesInertAndEndsTheLoop) {
   mainForm.Start();
-  mainForm.form()->simulateClose();
+  platform::asHeadless(*mainForm.form()).close();
   EXPECT_FALSE(isLive());
   layer.runLoop();  // returns at once: the quit is pending
   EXPECT_TRUE(layer.loopEnded());
 }
 
 TEST_F(WindowTest, AWindowClosedInsideStartedIsNotShown) {
-  Action close{[this](TData&) { mainForm.form()->simulateClose(); }};
+  Action close{[this](TData&) { platform::asHeadless(*mainForm.form()).close(); }};
   mainForm.out.Started = close.link();
   mainForm.Start();
   EXPECT_FALSE(mainForm.form()->visible());

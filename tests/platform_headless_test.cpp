@@ -5,10 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/headless/HeadlessCast.h"
 #include "platform/headless/HeadlessLabel.h"
-#include "platform/headless/HeadlessListBox.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/support/PlatformBehaviour.h"
+#include "tests/support/RecordingPlatform.h"
 
 namespace platform::testing {
 
@@ -32,7 +33,7 @@ class HeadlessTest : public ::testing::Test {
     return timer;
   }
 
-  HeadlessPlatform headless{HeadlessPlatform::Clock::Manual};
+  RecordingPlatform headless{HeadlessPlatform::Clock::Manual};
   std::vector<Tick> ticks;
 };
 
@@ -218,50 +219,50 @@ TEST_F(HeadlessTest, LabelExtentSaturatesForAbsurdFonts) {
 }
 
 TEST_F(HeadlessTest, TypingReportsEachPrefixAndTypingNothingEmptiesTheField) {
-  Edit* edit = headless.createForm()->createEdit();
-  edit->setText("old");
+  HeadlessEdit& edit = asHeadless(*headless.createForm()->createEdit());
+  edit.setText("old");
   std::vector<Bytes> reports;
-  edit->setChangedHandler([&] { reports.push_back(edit->text()); });
-  edit->simulateTyping("abc");
-  edit->simulateTyping("");
+  edit.setChangedHandler([&] { reports.push_back(edit.text()); });
+  edit.type("abc");
+  edit.type("");
   EXPECT_EQ(reports, (std::vector<Bytes>{"a", "ab", "abc", ""}));
-  EXPECT_EQ(edit->caretPosition(), 0);
+  EXPECT_EQ(edit.caretPosition(), 0);
 }
 
 TEST_F(HeadlessTest, SetTextKeepsTheCaretWithinTheText) {
-  Edit* edit = headless.createForm()->createEdit();
-  edit->simulateTyping("abcdef");
-  edit->setText("ab");
-  EXPECT_EQ(edit->caretPosition(), 2);
+  HeadlessEdit& edit = asHeadless(*headless.createForm()->createEdit());
+  edit.type("abcdef");
+  edit.setText("ab");
+  EXPECT_EQ(edit.caretPosition(), 2);
 }
 
 TEST_F(HeadlessTest, FocusGoesOnlyToReachableControlsAndLeavesOneThatIsHidden) {
-  Form* form = headless.createForm();
-  Label* label = form->createLabel();
-  Edit* first = form->createEdit();
-  Edit* second = form->createEdit();
-  for (Control* control : form->controls()) control->setVisible(true);
+  HeadlessForm& form = asHeadless(*headless.createForm());
+  Label* label = form.createLabel();
+  Edit* first = form.createEdit();
+  Edit* second = form.createEdit();
+  for (Control* control : form.controls()) control->setVisible(true);
 
   label->setFocus();
   EXPECT_FALSE(label->hasFocus());
-  EXPECT_EQ(form->simulateTab(false), nullptr);  // navigation is off: Tab moves nothing
-  form->enableFocusNavigation();
-  EXPECT_EQ(form->simulateTab(true), second);  // from nothing, Shift+Tab takes the last
+  EXPECT_EQ(form.pressTab(false), nullptr);  // navigation is off: Tab moves nothing
+  form.enableFocusNavigation();
+  EXPECT_EQ(form.pressTab(true), second);  // from nothing, Shift+Tab takes the last
   second->setVisible(false);
   EXPECT_FALSE(second->hasFocus());
-  EXPECT_EQ(form->simulateTab(false), first);
+  EXPECT_EQ(form.pressTab(false), first);
   first->setEnabled(false);
-  EXPECT_EQ(form->simulateTab(false), nullptr);  // nothing is left to take it
+  EXPECT_EQ(form.pressTab(false), nullptr);  // nothing is left to take it
 }
 
 TEST_F(HeadlessTest, SelectingOutsideTheLinesClearsTheSelection) {
-  auto* list = static_cast<HeadlessListBox*>(headless.createForm()->createListBox());
+  HeadlessListBox* list = &asHeadless(*headless.createForm()->createListBox());
   list->setLines({"a", "b"});
-  list->simulateSelect(1);
+  list->select(1);
   EXPECT_EQ(list->selectedIndex(), 1);
-  list->simulateSelect(2);
+  list->select(2);
   EXPECT_EQ(list->selectedIndex(), -1);
-  list->simulateSelect(0);
+  list->select(0);
   list->setLines({"c"});
   EXPECT_EQ(list->selectedIndex(), -1);
 }

@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -18,6 +18,7 @@
 #include <QToolTip>
 #include <stdexcept>
 
+#include "platform/headless/HeadlessCast.h"
 #include "platform/qt/QtFileDialog.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtText.h"
@@ -118,7 +119,7 @@ TEST_F(QtBackend, EditTextFollowsEveryChangeOfItsLineEdit) {
 TEST_F(QtBackend, HiddenEditKeepsItsTextAndCaretAndShowsThemWhenShown) {
   Edit* edit = form->createEdit();
   edit->setVisible(true);
-  edit->simulateTyping("abc");
+  driver.type(*edit, "abc");
   edit->setVisible(false);
   std::vector<Bytes> reports;
   edit->setChangedHandler([&] { reports.push_back(edit->text()); });
@@ -141,7 +142,7 @@ TEST_F(QtBackend, TypingIntoAHiddenEditIsWhatItShowsOnceShown) {
   Edit* edit = form->createEdit();
   edit->setVisible(false);
   edit->setText("0.001");
-  edit->simulateTyping("5");
+  driver.type(*edit, "5");
   EXPECT_EQ(edit->text(), "5");
   edit->setVisible(true);
   EXPECT_EQ(widget<QLineEdit>(*edit).text(), "5");
@@ -163,7 +164,7 @@ TEST_F(QtBackend, AddingALineLeavesTheListWhereTheUserScrolledIt) {
   list->setGeometry({15, 85, 375, 100});
   list->setVisible(true);
   list->setLines(std::vector<Bytes>(50, "(1, 2, 1, 1, 0.5),"));
-  QListWidget& shown = widget<QListWidget>(*list);
+  QListView& shown = widget<QListView>(*list);
   QScrollBar& bar = *shown.verticalScrollBar();
   driver.pump(10ms);  // lets the list lay its lines out
   ASSERT_GT(bar.maximum(), 0);
@@ -237,11 +238,11 @@ TEST_F(QtBackend, SunkenEdgeIsTheFrameOfEditsAndLists) {
   edit->setSunkenEdge(true);
   list->setSunkenEdge(true);
   EXPECT_TRUE(widget<QLineEdit>(*edit).hasFrame());
-  EXPECT_EQ(widget<QListWidget>(*list).frameShadow(), QFrame::Sunken);
+  EXPECT_EQ(widget<QListView>(*list).frameShadow(), QFrame::Sunken);
   edit->setSunkenEdge(false);
   list->setSunkenEdge(false);
   EXPECT_FALSE(widget<QLineEdit>(*edit).hasFrame());
-  EXPECT_EQ(widget<QListWidget>(*list).frameShape(), QFrame::NoFrame);
+  EXPECT_EQ(widget<QListView>(*list).frameShape(), QFrame::NoFrame);
 }
 
 TEST_F(QtBackend, ButtonCaptionWrapsAndEnterPressesNoButton) {
@@ -312,9 +313,9 @@ TEST_F(QtBackend, TabMovesNothingBeforeNavigationIsOn) {
   first->setVisible(true);
   second->setVisible(true);
   first->setFocus();
-  EXPECT_EQ(form->simulateTab(false), first);
+  EXPECT_EQ(driver.tab(*form, false), first);
   form->enableFocusNavigation();
-  EXPECT_EQ(form->simulateTab(false), second);
+  EXPECT_EQ(driver.tab(*form, false), second);
 }
 
 // ---- Tooltips -------------------------------------------------------------------
@@ -465,6 +466,15 @@ TEST_F(QtBackend, ShowApplicationNamesTheApplication) {
 }
 
 TEST_F(QtBackend, OffscreenScreenHas96Dpi) { EXPECT_EQ(qt.screenDpi(), 96); }
+
+// The headless backend's user side, handed a control of this backend,
+// refuses it instead of acting on it as a headless one.
+TEST_F(QtBackend, ItsControlsAreNoHeadlessOnes) {
+  EXPECT_THROW(asHeadless(*form->createEdit()), std::logic_error);
+  EXPECT_THROW(asHeadless(*form->createButton()), std::logic_error);
+  EXPECT_THROW(asHeadless(*form->createListBox()), std::logic_error);
+  EXPECT_THROW(asHeadless(*form), std::logic_error);
+}
 
 TEST_F(QtBackend, GrabWritesAPictureOfTheFormOrAnswersFalse) {
   form->createButton()->setCaption("INFO");

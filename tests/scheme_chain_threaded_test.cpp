@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "demo/DemoPages.h"
+#include "platform/headless/HeadlessCast.h"
 #include "tests/support/SchemeFixture.h"
 
 namespace {
@@ -115,6 +116,43 @@ TEST_F(SchemeChain, MalformedRowsNeverReachTheList) {
   EXPECT_EQ(scheme->RowCheck->rejectedCount(), 4);
 }
 
+// Cells that the formatter would fill in over and over ("%2" in the item
+// link, "%3" in the count cell: a gigabyte for this row) and cells holding
+// its marker bytes are held back before formatting, counted like any other
+// refused row; the rows around them stay.
+TEST_F(SchemeChain, RowsWhoseCellsTheFormatterWouldExpandAreRefusedUnformatted) {
+  std::string keys2, keys3;
+  for (int i = 0; i < 300; ++i) keys2 += "%2", keys3 += "%3";
+  DropSection rows{
+      {"1", "1 - 2", "5 %"},
+      {keys2, keys3 + " - 2", std::string(10000, '9') + " %"},
+      {"2", "1 - 2", "5\x01 %"},  // the formatter would drop the byte and pass "5"
+      {"3", "3 - 4", "6 %"},
+  };
+  site.setPage("22", pageOf("Amplifier", {rows}));
+  fetch("22");
+
+  EXPECT_EQ(tuples(), (Lines{"(22, 1, 1,  2, 5),", "(22, 3, 3,  4, 6),"}));
+  EXPECT_EQ(scheme->RowCheck->rejectedCount(), 2);
+  const std::string amplified = "refused (22, " + keys2 + ", " + keys3 + ",  2, " + std::string(10000, '9') + "),";
+  EXPECT_EQ(recorder.events,
+            (Lines{amplified, "refused (22, 2, 1,  2, 5\x01),", "page rows=2 refused=2 title=Amplifier "}));
+}
+
+// Whatever literal the user types as the default chance is their own text and
+// fills the dash rows; a text that is no number holds them back.
+TEST_F(SchemeChain, DefaultChanceTakesEveryNumericLiteralTheUserTypes) {
+  site.setPage("21", pageOf("Dash", {{{"4", "1 - 2", " - "}}}));
+  for (const char* chance : {".001", "1e-3", "-1", "+2.5E+3", "many"}) {
+    scheme->DefaultChanceEdit->edit()->setText(chance);
+    fetch("21");
+  }
+
+  EXPECT_EQ(tuples(), (Lines{"(21, 4, 1,  2, .001),", "(21, 4, 1,  2, 1e-3),", "(21, 4, 1,  2, -1),",
+                             "(21, 4, 1,  2, +2.5E+3),"}));
+  EXPECT_EQ(scheme->RowCheck->rejectedCount(), 1);
+}
+
 // A row lacking its item link or its count cell does not borrow the one of
 // the row (or page) before it: it gives a tuple that the row check refuses.
 TEST_F(SchemeChain, RowWithoutItemOrCountCellDoesNotBorrowTheRowBefore) {
@@ -141,7 +179,7 @@ TEST_F(SchemeChain, AddressWithoutThePrefixGoesToMobIdUnchanged) {
 
 TEST_F(SchemeChain, TypedAddressFetchesThePageAsItStandsAfterEachKey) {
   site.setPage("253653", pageOf("Stone Guard", {demo::workedExampleSection()}));
-  scheme->UrlEdit->edit()->simulateTyping(pageAddress("253653"));
+  platform::asHeadless(*scheme->UrlEdit->edit()).type(pageAddress("253653"));
   ASSERT_TRUE(waitUntilIdle());
 
   EXPECT_EQ(mobId(), "253653");

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "demo/DemoPages.h"
-#include "platform/headless/HeadlessForm.h"
+#include "platform/headless/HeadlessCast.h"
 #include "scheme/ProgramRun.h"
 #include "scheme/SchemeSettings.h"
 #include "scheme/SchemeTexts.h"
 #include "tests/support/FakeInternet.h"
+#include "tests/support/RecordingPlatform.h"
 #include "tests/support/SchemeFixture.h"
 
 namespace {
@@ -83,7 +84,9 @@ const Lines creationOrder = {"MainForm",
                              "InfoButton",
                              "RowCheck",
                              "HeadClearDoData",
-                             "CountsClearDoData"};
+                             "CountsClearDoData",
+                             "CellCheck",
+                             "PageGuard"};
 
 Lines reversed(Lines lines) {
   std::reverse(lines.begin(), lines.end());
@@ -154,7 +157,7 @@ TEST_F(SchemeLifecycle, ControlsCarryTheirFontColourAndEdge) {
   }
   EXPECT_EQ(s.MainForm->form()->caption(), "Lootmine DEMO 2.0");
   EXPECT_EQ(s.MainForm->form()->geometry(), (platform::Rect{0, 0, 416, 403}));
-  auto* form = static_cast<platform::HeadlessForm*>(s.MainForm->form());
+  auto* form = &platform::asHeadless(*s.MainForm->form());
   EXPECT_EQ(form->borderStyle(), platform::BorderStyle::Sizeable);
   EXPECT_EQ(form->icon(), "TOPICON");
 }
@@ -162,7 +165,7 @@ TEST_F(SchemeLifecycle, ControlsCarryTheirFontColourAndEdge) {
 TEST_F(SchemeLifecycle, StartShowsTheNoticeBeforeTheWindow) {
   startWindow();
   ASSERT_EQ(platform.messageBoxes().size(), 1u);
-  const platform::MessageBoxRecord& notice = platform.messageBoxes().front();
+  const platform::testing::MessageBoxRecord& notice = platform.messageBoxes().front();
   EXPECT_EQ(notice.request.text, scheme::startUpNotice);
   EXPECT_EQ(std::count(notice.request.text.begin(), notice.request.text.end(), '\n'), 3) << "three lines";
   EXPECT_TRUE(notice.request.text.ends_with("\r\n"));
@@ -188,8 +191,8 @@ TEST_F(SchemeLifecycle, InitialTextsOfTheFieldsStartNothing) {
 
 TEST_F(SchemeLifecycle, InfoButtonShowsTheExampleAddress) {
   startWindow();
-  scheme->InfoButton->button()->simulateClick();
-  scheme->InfoButton->button()->simulateClick();
+  platform::asHeadless(*scheme->InfoButton->button()).click();
+  platform::asHeadless(*scheme->InfoButton->button()).click();
   ASSERT_EQ(platform.messageBoxes().size(), 3u);
   const platform::MessageBoxRequest& info = platform.messageBoxes().back().request;
   // "Парсер поддерживает ссылки стандарта:", a line break, an example address
@@ -215,11 +218,11 @@ TEST_F(SchemeLifecycle, TabMovesTheFocusInCreationOrder) {
     return std::string("?");
   };
   startWindow();
-  platform::Form& form = *scheme->MainForm->form();
+  platform::HeadlessForm& form = platform::asHeadless(*scheme->MainForm->form());
   Lines forwards;
-  for (int i = 0; i < 8; ++i) forwards.push_back(nameOf(form.simulateTab(false)));
+  for (int i = 0; i < 8; ++i) forwards.push_back(nameOf(form.pressTab(false)));
   Lines backwards;
-  for (int i = 0; i < 2; ++i) backwards.push_back(nameOf(form.simulateTab(true)));
+  for (int i = 0; i < 2; ++i) backwards.push_back(nameOf(form.pressTab(true)));
 
   EXPECT_EQ(forwards, (Lines{"ResultList", "UrlEdit", "DefaultChanceEdit", "StartButton", "OpenButton", "IntervalEdit",
                              "InfoButton", "ResultList"}));
@@ -231,7 +234,7 @@ TEST_F(SchemeLifecycle, ClosingMidScanEndsTheLoopAndLaterEventsAreInert) {
   startWindow();
   loadBase("/1\r\n/1\r\n");
   clickStart();
-  scheme->MainForm->form()->simulateClose();
+  platform::asHeadless(*scheme->MainForm->form()).close();
   EXPECT_FALSE(isLive());
 
   clickStart();
@@ -250,14 +253,14 @@ TEST_F(SchemeLifecycle, ClosingMidScanEndsTheLoopAndLaterEventsAreInert) {
 // The program entry on the headless layer.
 class ProgramEntry : public testing::Test {
  protected:
-  platform::HeadlessPlatform platform{platform::HeadlessPlatform::Clock::Manual};
+  platform::testing::RecordingPlatform platform{platform::HeadlessPlatform::Clock::Manual};
   fakenet::FakeInternet internet;
 };
 
 TEST_F(ProgramEntry, InformationBoxAloneHasNoOwnerNoIconAndOneButton) {
   showInformationBox(platform);
   ASSERT_EQ(platform.messageBoxes().size(), 1u);
-  const platform::MessageBoxRecord& box = platform.messageBoxes().front();
+  const platform::testing::MessageBoxRecord& box = platform.messageBoxes().front();
   EXPECT_EQ(box.owner, nullptr);
   EXPECT_FALSE(box.request.owned);
   EXPECT_EQ(box.request.icon, platform::MessageIcon::None);
@@ -271,7 +274,7 @@ TEST_F(ProgramEntry, RunBuildsStartsLoopsUntilClosedAndTearsDownInReverse) {
   bool visibleAtNotice = true;
   platform.setMessageBoxHandler([&](const platform::MessageBoxRequest&) {
     visibleAtNotice = ClassMainForm_1FEA490->MainForm->form()->visible();
-    platform.post([] { ClassMainForm_1FEA490->MainForm->form()->simulateClose(); });
+    platform.post([] { platform::asHeadless(*ClassMainForm_1FEA490->MainForm->form()).close(); });
     return 0;
   });
   runScheme(platform, internet, {}, &lifecycle);

@@ -40,14 +40,17 @@ const TupleCase tupleCases[] = {
     {"SixValues", "(1, 2, 3, 4, 5, 6),", false},
     {"CommaAfterTheLastValue", "(1, 2, 3, 4, 5,),", false},
     {"EmptyValue", "(1, 2, , 4, 5),", false},
-    // What a value may be.
+    // What a value may be: every one is a numeric literal (the table below).
     {"MinusAlone", "(1, 2, 3, 4, -),", false},
-    {"NegativeChance", "(1, 2, 3, 4, -1),", false},
-    {"NoDigitBeforeThePoint", "(1, 2, 3, 4, .5),", false},
+    {"NegativeChance", "(1, 2, 3, 4, -1),", true},
+    {"NoDigitBeforeThePoint", "(1, 2, 3, 4, .5),", true},
     {"NoDigitAfterThePoint", "(1, 2, 3, 4, 5.),", false},
     {"TwoPoints", "(1, 2, 3, 4, 1.2.3),", false},
-    {"Exponent", "(1, 2, 3, 4, 1e5),", false},
+    {"Exponent", "(1, 2, 3, 4, 1e5),", true},
     {"Hexadecimal", "(1, 2, 3, 4, 0x10),", false},
+    {"TwentyDigitId", "(12345678901234567890, 2, 3, 4, 5),", true},
+    {"TwentyOneDigitId", "(123456789012345678901, 2, 3, 4, 5),", false},
+    {"LongChanceAmongGoodValues", "(1, 2, 3, 4, 0.000000000000000000001),", false},
     {"TabBeforeAComma", "(1, 2, 3, 4\t, 5),", false},
     {"TwoClosingParentheses", "(1, 2, 3, 4, 5)),", false},
     // Remote text trying to change the statement.
@@ -58,6 +61,70 @@ const TupleCase tupleCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, TupleShape, testing::ValuesIn(tupleCases),
                          [](const testing::TestParamInfo<TupleCase>& info) { return std::string(info.param.name); });
+
+struct LiteralCase {
+  std::string text;
+  bool literal;
+};
+
+class NumericLiteral : public testing::TestWithParam<LiteralCase> {};
+
+TEST_P(NumericLiteral, IsSignDigitsFractionExponentOfAtMostTwentyCharacters) {
+  EXPECT_EQ(isNumericLiteral(GetParam().text), GetParam().literal) << GetParam().text;
+}
+
+const LiteralCase literalCases[] = {
+    {"0", true},
+    {"512", true},
+    {"0.5", true},
+    {".001", true},
+    {"-1", true},
+    {"+1", true},
+    {"-.5", true},
+    {"1e5", true},
+    {"1E5", true},
+    {"1e-3", true},
+    {"1.5E+10", true},
+    {".5e2", true},
+    {std::string(20, '9'), true},
+    {"-" + std::string(19, '9'), true},
+    {"0." + std::string(18, '1'), true},
+    {"1e" + std::string(18, '0'), true},
+    {"", false},
+    {"-", false},
+    {"+", false},
+    {".", false},
+    {"5.", false},
+    {"-.", false},
+    {"e5", false},
+    {"1e", false},
+    {"1e+", false},
+    {"1e5.5", false},
+    {"1.5.", false},
+    {"--1", false},
+    {"+-1", false},
+    {"- 1", false},
+    {"1 2", false},
+    {" 1", false},  // the tuple takes the blanks off before it asks
+    {"1-", false},
+    {"0x1f", false},
+    {"1,5", false},
+    {"inf", false},
+    {"NaN", false},
+    {"1%", false},
+    {std::string("1\0", 2), false},
+    {std::string(21, '9'), false},
+    {"-" + std::string(20, '9'), false},
+    {"0." + std::string(19, '1'), false},
+    {std::string(5000, '7'), false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, NumericLiteral, testing::ValuesIn(literalCases));
+
+TEST(TupleValues, BlanksAroundAValueDoNotCountTowardsItsLength) {
+  const std::string padded = "(  " + std::string(20, '1') + "  , 2, 3, 4,  -1e-3 ),";
+  EXPECT_TRUE(isWellFormedTuple(padded));
+}
 
 // Records what reached the two outputs, and where the chain was when it did.
 struct Probe {

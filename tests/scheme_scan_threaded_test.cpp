@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "demo/DemoPages.h"
+#include "platform/headless/HeadlessCast.h"
 #include "scheme/SchemeTexts.h"
 #include "tests/support/SchemeFixture.h"
 
@@ -110,7 +111,7 @@ TEST_F(SchemeScan, PeriodChangedMidScanTakesEffectAtOnce) {
   clickStart();
   nextPeriod();
   advance(1000);
-  scheme->IntervalEdit->edit()->simulateTyping("1000");
+  platform::asHeadless(*scheme->IntervalEdit->edit()).type("1000");
   advance(999);
   EXPECT_EQ(site.requestedIds(), Lines{"101"});
   nextPeriod(1);
@@ -149,7 +150,7 @@ TEST_F(SchemeScan, DashChanceTakesDefaultChanceEditAlsoAfterItChangesMidScan) {
   loadBase("/101\r\n/102\r\n");
   clickStart();
   nextPeriod();
-  scheme->DefaultChanceEdit->edit()->simulateTyping("0.25");
+  platform::asHeadless(*scheme->DefaultChanceEdit->edit()).type("0.25");
   nextPeriod();
 
   EXPECT_EQ(tuples(), (Lines{tupleOf("101"), tupleOf("102", "0.25")}));

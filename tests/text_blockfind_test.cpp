@@ -211,10 +211,14 @@ TEST_F(BlockFind, DoneIsDeferredInTheIncomingRecord) {
   finder.StartMarker = "[";
   finder.EndMarker = "]";
   finder.CutFound = true;
+  TRecorder done;
+  finder.out.Done = linkTo<&TRecorder::Take>(done);
   TData data = dtString("a[x]b");
   callEvent(linkTo<&THIBlockFind::Search>(finder), data);
+  ASSERT_EQ(done.log.size(), 1u);
+  EXPECT_EQ(done.log[0].value.StrValue, "a[]b");
   EXPECT_EQ(data.Tag, data_str);
-  EXPECT_EQ(data.StrValue, "a[]b");
+  EXPECT_EQ(data.StrValue, "a[]b") << "Done went on in the very record";
 }
 
 // A Found chain that runs the same element again, on another text.
@@ -241,15 +245,18 @@ TEST_F(BlockFind, SearchFromWithinFoundRunsOnItsOwnText) {
   finder.StartMarker = "[";
   finder.EndMarker = "]";
   finder.CutFound = true;
-  TRecorder log;
+  TRecorder log, done;
   TReentry reentry{&finder, &log};
   finder.out.Found = linkTo<&TReentry::Take>(reentry);
+  finder.out.Done = linkTo<&TRecorder::Take>(done);
   TData data = dtString("[x]=[y]");
   callEvent(linkTo<&THIBlockFind::Search>(finder), data);
 
   std::vector<std::string> seen;
   for (const auto& entry : log.log) seen.push_back(entry.value.StrValue.str());
   EXPECT_EQ(seen, (std::vector<std::string>{"x", "q", "y"}));
+  ASSERT_EQ(done.log.size(), 2u) << "the inner search's Done, then the outer one's";
+  EXPECT_EQ(done.log[1].value.StrValue, "[]=[]");
   EXPECT_EQ(data.StrValue, "[]=[]");
 }
 

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -116,15 +117,15 @@ TEST_F(MainWindow, EveryControlSitsWhereItBelongsWithItsTextAndVisibility) {
     if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
     // A button shows its caption through a label of its own, so that it can wrap.
     if (auto* button = qobject_cast<QPushButton*>(w)) text = button->findChild<QLabel*>()->text();
-    if (auto* list = qobject_cast<QListWidget*>(w)) {
-      ASSERT_EQ(list->count(), 1);
-      text = list->item(0)->text();
+    if (auto* list = qobject_cast<QListView*>(w)) {
+      ASSERT_EQ(list->model()->rowCount(), 1);
+      text = list->model()->index(0, 0).data().toString();
     }
     EXPECT_EQ(text, e.text);
   }
   EXPECT_EQ(form()->windowTitle(), "Lootmine DEMO 2.0");
   EXPECT_EQ(form()->frameGeometry(), QRect(0, 0, 416, 403)) << "outer position and size";
-  EXPECT_EQ(driver.platform().tooltipOf(*s.UrlEdit->control()), npcPagePrefix(site.host()) + "253653");
+  EXPECT_EQ(driver.tooltipOf(*s.UrlEdit->control()), npcPagePrefix(site.host()) + "253653");
 }
 
 TEST_F(MainWindow, NoticeComesBeforeTheWindowThenTheWindowShows) {
@@ -156,8 +157,8 @@ TEST_F(MainWindow, TabMovesThroughTheControlsInCreationOrder) {
                                    s.StartButton.get(), s.OpenButton.get(), s.IntervalEdit.get(),
                                    s.InfoButton.get(),  s.ResultList.get()};
   platform::Form& window = *s.MainForm->form();
-  for (THIWin* element : expected) EXPECT_EQ(window.simulateTab(false), element->control());
-  EXPECT_EQ(window.simulateTab(true), s.InfoButton->control());
+  for (THIWin* element : expected) EXPECT_EQ(driver.tab(window, false), element->control());
+  EXPECT_EQ(driver.tab(window, true), s.InfoButton->control());
 }
 
 TEST_F(MainWindow, ResizingOrMaximisingMovesNoControl) {
@@ -199,16 +200,77 @@ TEST_F(MainWindow, ScanRunsThroughTheRealWindow) {
   driver.answerFileDialogs([&](const platform::FileDialogRequest&) { return std::optional<std::string>(base); });
   scheme->MainForm->Start();
   static_cast<QPushButton*>(widget(*scheme->OpenButton))->click();
-  scheme->IntervalEdit->edit()->simulateTyping("50");
+  driver.type(*scheme->IntervalEdit->edit(), "50");
   static_cast<QPushButton*>(widget(*scheme->StartButton))->click();
 
-  auto* list = static_cast<QListWidget*>(widget(*scheme->ResultList));
-  ASSERT_TRUE(driver.pumpUntil([&] { return boxes.size() == 2 && list->count() == 3 && !downloaderBusy(); }, 20s));
+  QAbstractItemModel& list = *static_cast<QListView*>(widget(*scheme->ResultList))->model();
+  ASSERT_TRUE(driver.pumpUntil([&] { return boxes.size() == 2 && list.rowCount() == 3 && !downloaderBusy(); }, 20s));
   EXPECT_EQ(site.requestedIds(), (Lines{"301", "302"}));
-  EXPECT_EQ(list->item(1)->text(), "(301, 301, 1,  2, 3),");
-  EXPECT_EQ(list->item(2)->text(), "(302, 302, 1,  2, 3),");
+  EXPECT_EQ(list.index(1, 0).data().toString(), "(301, 301, 1,  2, 3),");
+  EXPECT_EQ(list.index(2, 0).data().toString(), "(302, 302, 1,  2, 3),");
   EXPECT_EQ(static_cast<QLabel*>(widget(*scheme->TitleLabel))->text(), "Npc 302 ");
   EXPECT_EQ(boxes.back().text, "\xea\xee\xed\xe5\xf6 \xef\xe5\xf0\xe5\xe1\xee\xf0\xe0");  // "конец перебора"
+  std::remove(base.c_str());
+}
+
+// Sits in a link and runs out of memory at the value that passes while it
+// is armed, as an allocation on a page's way would.
+class MemoryExhauster {
+ public:
+  void insertInto(TLink& link) {
+    onward_ = link;
+    link = linkTo<&MemoryExhauster::Pass>(*this);
+  }
+  void Pass(TData& data, uint16_t) {
+    if (armed) {
+      armed = false;
+      throw std::bad_alloc();
+    }
+    callEvent(onward_, data);
+  }
+  bool armed = false;
+
+ private:
+  TLink onward_;
+};
+
+// The second page runs out of memory on its way, once as it becomes text
+// and once in the middle of its rows, where the chain runs inside the
+// signal of an edit field: it is dropped whole, the scan goes on, and the
+// window stays up.
+TEST_F(MainWindow, PageTooBigForMemoryIsDroppedAndTheWindowStaysUp) {
+  for (const char* id : {"401", "402", "403", "404", "405"}) {
+    site.setPage(id, demo::renderNpcPage(
+                         demo::barePage(std::string("Npc ") + id, {{{id, "1 - 2", "3 %"}, {"9", "1 - 1", "4 %"}}})));
+  }
+  std::string base = testing::TempDir() + "lootmine_window_memory_base.txt";
+  {
+    std::ofstream file(base, std::ios::binary | std::ios::trunc);
+    file << "/401\r\n/402\r\n/403\r\n/404\r\n/405\r\n";
+    ASSERT_TRUE(file.good());
+  }
+  MemoryExhauster asText, inRows;
+  asText.insertInto(scheme->DownloadHub->Out[0]);
+  inRows.insertInto(scheme->RowCheck->out.Passed);
+  driver.answerFileDialogs([&](const platform::FileDialogRequest&) { return std::optional<std::string>(base); });
+  scheme->MainForm->Start();
+  static_cast<QPushButton*>(widget(*scheme->OpenButton))->click();
+  driver.type(*scheme->IntervalEdit->edit(), "50");
+  QAbstractItemModel& list = *static_cast<QListView*>(widget(*scheme->ResultList))->model();
+  static_cast<QPushButton*>(widget(*scheme->StartButton))->click();
+  // Armed once the page before is in, the next page is the one that fails.
+  ASSERT_TRUE(driver.pumpUntil([&] { return list.rowCount() == 3; }, 20s));
+  asText.armed = true;
+  ASSERT_TRUE(driver.pumpUntil([&] { return !asText.armed && !downloaderBusy(); }, 20s));
+  ASSERT_TRUE(driver.pumpUntil([&] { return list.rowCount() == 5; }, 20s));
+  inRows.armed = true;
+  ASSERT_TRUE(driver.pumpUntil([&] { return boxes.size() == 2 && !downloaderBusy(); }, 20s));
+
+  Lines shown;
+  for (int i = 1; i < list.rowCount(); ++i) shown.push_back(list.index(i, 0).data().toString().toStdString());
+  EXPECT_EQ(shown, (Lines{"(401, 401, 1,  2, 3),", "(401, 9, 1,  1, 4),", "(403, 403, 1,  2, 3),",
+                          "(403, 9, 1,  1, 4),", "(405, 405, 1,  2, 3),", "(405, 9, 1,  1, 4),"}));
+  EXPECT_TRUE(form()->isVisible());
   std::remove(base.c_str());
 }
 

@@ -25,7 +25,7 @@ void replaceShrinking(std::string& s, std::string_view pattern, std::string_view
   for (; hit != none; hit = findOffset(pattern, source, read)) {
     if (written != read) std::memmove(out + written, out + read, hit - read);
     written += hit - read;
-    std::memcpy(out + written, insert.data(), insert.size());
+    if (!insert.empty()) std::memcpy(out + written, insert.data(), insert.size());
     written += insert.size();
     read = hit + pattern.size();
   }

@@ -10,23 +10,48 @@ constexpr size_t none = std::string_view::npos;
 // text and the inserted texts, left to right.
 class TWorkingText {
  public:
-  explicit TWorkingText(const TText& source) : source_(source) {}
+  // wanted: whether anybody will see the result. Nobody does when Done is
+  // unlinked, and a title cut from a page would cost a copy of the page.
+  TWorkingText(const TText& source, bool wanted) : source_(source), wanted_(wanted) {}
 
+  // The first cut is only noted: with one cut (a cell cut from its row) the
+  // result's size is known at the end and it is built at once; from the
+  // second on it grows as the cuts come (rows cut from a section).
   void cut(size_t begin, size_t end, std::string_view insert) {
-    if (!cut_) result_.reserve(source_.size() - (end - begin) + insert.size());
-    cut_ = true;
-    result_.append(source_.view().substr(kept_, begin - kept_)).append(insert);
-    kept_ = end;
+    if (!wanted_) return;
+    if (cuts_++ == 0) {
+      first_ = {begin, end, insert};
+      return;
+    }
+    if (cuts_ == 2) keep(first_);
+    keep({begin, end, insert});
   }
   TText finish() {
-    if (!cut_) return source_;  // shares the incoming bytes
+    if (cuts_ == 0) return source_;  // shares the incoming bytes
+    if (cuts_ == 1) {
+      result_.reserve(source_.size() - (first_.end - first_.begin) + first_.insert.size());
+      keep(first_);
+    }
     result_.append(source_.view().substr(kept_));
     return TText(std::move(result_));
   }
 
  private:
+  struct Cut {
+    size_t begin = 0;
+    size_t end = 0;
+    std::string_view insert;
+  };
+
+  void keep(const Cut& cut) {
+    result_.append(source_.view().substr(kept_, cut.begin - kept_)).append(cut.insert);
+    kept_ = cut.end;
+  }
+
   const TText& source_;
-  bool cut_ = false;
+  bool wanted_;
+  size_t cuts_ = 0;
+  Cut first_;
   size_t kept_ = 0;
   std::string result_;
 };
@@ -49,7 +74,7 @@ void THIBlockFind::Search(TData& data, uint16_t) {
   const size_t startLength = StartMarker.size();
   const size_t endLength = EndMarker.size();
 
-  TWorkingText working(text);
+  TWorkingText working(text, out.Done.linked());
   size_t end = none;
   for (size_t start = findOffset(StartMarker, source, 0); start != none;) {
     end = findOffset(EndMarker, source, start + startLength);

@@ -90,14 +90,12 @@ void THIFormatStr::setParamCount(int count) { Params.resize(count > 0 ? static_c
 
 void THIFormatStr::Format(TData& data, uint16_t) {
   // Each parameter is read at the start of its pass, in order; the passes
-  // look at nothing else, so reading them all first changes nothing. Taken
-  // out of the element for the run, the values stay sound even if a
-  // parameter source ran Format again.
-  std::vector<std::string> values = std::move(values_);
-  values.resize(Params.size());
+  // look at nothing else, so reading them all first changes nothing. The
+  // values live in this run, so a parameter source that ran Format again
+  // could not disturb them.
+  std::vector<std::string> values(Params.size());
   for (size_t i = 0; i < values.size(); ++i) values[i] = readString(data, Params[i]).take();
   std::string text =
       walkGivesThePassesResult(Mask, values) ? formatInOneWalk(Mask, values) : formatByPasses(Mask, values);
-  values_ = std::move(values);
   deferString(data, out.Result, std::move(text));
 }

@@ -23,8 +23,4 @@ class THIFormatStr {
   int ParamCount() const { return static_cast<int>(Params.size()); }
 
   void Format(TData& data, uint16_t index);
-
- private:
-  // The parameter values of a run, kept between runs for their room.
-  std::vector<std::string> values_;
 };

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-void HeadlessButton::simulateClick() {
+void HeadlessButton::click() {
   if (!enabled_) return;
   // A copy: the handler may replace itself.
   auto handler = clickedHandler_;

@@ -11,8 +11,10 @@ class HeadlessButton final : public HeadlessControl<Button> {
   void setCaption(const Bytes& caption) override { caption_ = caption; }
   Bytes caption() const override { return caption_; }
   void setClickedHandler(std::function<void()> handler) override { clickedHandler_ = std::move(handler); }
+
+  // ---- The user's side
   // A disabled button takes no click.
-  void simulateClick() override;
+  void click();
 
  private:
   Bytes caption_;

@@ -10,7 +10,7 @@ void HeadlessEdit::setText(const Bytes& text) {
   reportChange();
 }
 
-void HeadlessEdit::simulateTyping(const Bytes& text) {
+void HeadlessEdit::type(const Bytes& text) {
   if (!enabled_) return;
   if (text.empty()) {
     text_.clear();

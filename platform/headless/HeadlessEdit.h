@@ -12,11 +12,13 @@ class HeadlessEdit final : public HeadlessControl<Edit> {
   Bytes text() const override { return text_; }
   int caretPosition() const override { return caret_; }
   void setChangedHandler(std::function<void()> handler) override { changedHandler_ = std::move(handler); }
+
+  // ---- The user's side
   // Typing replaces the whole text: the user selects it all and types text
   // character by character, so the reports see "a", "ab", "abc". Typing
   // nothing deletes the selection: one report, empty text. A disabled field
   // takes no typing.
-  void simulateTyping(const Bytes& text) override;
+  void type(const Bytes& text);
 
  private:
   void reportChange();

@@ -18,7 +18,7 @@ HeadlessForm::~HeadlessForm() {
   for (const Child& child : children_) controlGone_(*child.control);
 }
 
-void HeadlessForm::simulateClose() {
+void HeadlessForm::close() {
   // A copy: the handler may replace itself.
   auto handler = closeHandler_;
   if (handler) handler();
@@ -29,7 +29,7 @@ bool HeadlessForm::reachable(const Control& control) const {
   return control.takesFocus() && control.visible() && control.enabled();
 }
 
-Control* HeadlessForm::simulateTab(bool backwards) {
+Control* HeadlessForm::pressTab(bool backwards) {
   if (!focusNavigation_) return focused_;
   std::vector<Control*> order;
   for (const Child& child : children_)

@@ -25,15 +25,22 @@ class HeadlessForm final : public HeadlessControl<Form>, private ControlHost {
   void setIcon(const Bytes& resourceName) override { icon_ = resourceName; }
   const Bytes& icon() const { return icon_; }
   void setCloseHandler(std::function<void()> handler) override { closeHandler_ = std::move(handler); }
-  void simulateClose() override;
   void enableFocusNavigation() override { focusNavigation_ = true; }
-  Control* simulateTab(bool backwards) override;
-  std::vector<Control*> controls() const override;
 
   Edit* createEdit() override;
   Label* createLabel() override;
   ListBox* createListBox() override;
   Button* createButton() override;
+
+  // ---- The user's side
+  // Closes the window as its close button does: the close handler runs,
+  // then the window is hidden.
+  void close();
+  // Tab (or Shift+Tab) once navigation is on: answers the control that has
+  // the focus then.
+  Control* pressTab(bool backwards);
+  // The controls created on this form, in creation order.
+  std::vector<Control*> controls() const;
 
   // The layer destroys the form: the form's element is told first, then the
   // element of every control, in creation order.

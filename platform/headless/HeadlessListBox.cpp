@@ -13,6 +13,6 @@ std::vector<Bytes> HeadlessListBox::linesFrom(int first) const {
   return {lines_.begin() + first, lines_.end()};
 }
 
-void HeadlessListBox::simulateSelect(int index) { selected_ = index >= 0 && index < count() ? index : -1; }
+void HeadlessListBox::select(int index) { selected_ = index >= 0 && index < count() ? index : -1; }
 
 }  // namespace platform

@@ -19,9 +19,10 @@ class HeadlessListBox final : public HeadlessControl<ListBox> {
   std::vector<Bytes> linesFrom(int first) const override;
   int count() const override { return static_cast<int>(lines_.size()); }
   int selectedIndex() const override { return selected_; }
-  // Acts as the user clicking line index; an index outside the lines clears
-  // the selection.
-  void simulateSelect(int index);
+
+  // ---- The user's side
+  // A click on line index; an index outside the lines clears the selection.
+  void select(int index);
 
  private:
   std::vector<Bytes> lines_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <thread>
 
 #include "platform/headless/HeadlessForm.h"
 
@@ -33,8 +34,7 @@ class ModalScope {
 
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform(Clock clock)
-    : uiThread_(std::this_thread::get_id()), clock_(clock), timers_(clock_) {}
+HeadlessPlatform::HeadlessPlatform(Clock clock) : clock_(clock), timers_(clock_) {}
 
 HeadlessPlatform::~HeadlessPlatform() { shutdown(); }
 
@@ -54,31 +54,17 @@ std::unique_ptr<Timer> HeadlessPlatform::createTimer() { return std::make_unique
 
 bool HeadlessPlatform::mainFormVisible() const { return mainForm_ && mainForm_->visible(); }
 
-int HeadlessPlatform::showMessageBox(Form* owner, const MessageBoxRequest& request) {
-  size_t index = messageBoxes_.size();
-  messageBoxes_.push_back({request, owner, mainFormVisible(), applicationShown_, 0});
+int HeadlessPlatform::showMessageBox(Form*, const MessageBoxRequest& request) {
   // A copy: the handler may set another one for the next box.
   auto handler = messageBoxHandler_;
-  int answer = 0;
-  {
-    ModalScope open(modalDepth_);
-    if (handler) answer = handler(request);
-  }
-  messageBoxes_[index].answer = answer;
-  return answer;
+  ModalScope open(modalDepth_);
+  return handler ? handler(request) : 0;
 }
 
-std::optional<Bytes> HeadlessPlatform::showOpenFileDialog(Form* owner, const FileDialogRequest& request) {
-  size_t index = fileDialogs_.size();
-  fileDialogs_.push_back({request, owner, mainFormVisible(), applicationShown_, std::nullopt});
+std::optional<Bytes> HeadlessPlatform::showOpenFileDialog(Form*, const FileDialogRequest& request) {
   auto handler = fileDialogHandler_;
-  std::optional<Bytes> answer;
-  {
-    ModalScope open(modalDepth_);
-    if (handler) answer = handler(request);
-  }
-  fileDialogs_[index].answer = answer;
-  return answer;
+  ModalScope open(modalDepth_);
+  return handler ? handler(request) : std::nullopt;
 }
 
 void HeadlessPlatform::configureTooltips(const Font& font, int showAfterMs, int showForMs) {
@@ -97,18 +83,15 @@ std::optional<Bytes> HeadlessPlatform::tooltipOf(const Control& control) const {
 
 void HeadlessPlatform::runLoop() {
   if (calls_.closed()) return;
-  runMessages(forever, [this] { return calls_.quitRequested(); });
+  runMessages(forever, [this] { return signal_.quitRequested(); });
   shutdown();
 }
 
-void HeadlessPlatform::quit() { calls_.requestQuit(); }
+void HeadlessPlatform::quit() { signal_.requestQuit(); }
 
-bool HeadlessPlatform::synchronise(const std::function<void()>& routine) {
-  if (!onUiThread()) return calls_.callAndWait(routine);
-  if (calls_.closed()) return false;
-  if (routine) routine();
-  return true;
-}
+bool HeadlessPlatform::synchronise(const std::function<void()>& routine) { return calls_.synchronise(routine); }
+
+bool HeadlessPlatform::post(std::function<void()> routine) { return calls_.post(std::move(routine)); }
 
 void HeadlessPlatform::advance(int64_t ms) { runMessages(later(clock_.nowMs(), ms), nullptr); }
 
@@ -126,7 +109,7 @@ bool HeadlessPlatform::waitUntil(const std::function<bool()>& holds, std::chrono
     auto wake = std::min(deadline, now + conditionPollSlice);
     HeadlessTimer* next = timers_.earliest();
     if (clock_.kind() == Clock::Real && next) wake = std::min(wake, clock_.realMomentOf(next->dueMs()));
-    calls_.waitForCall(wake, false);
+    signal_.wait(wake, false);
   }
 }
 
@@ -142,8 +125,6 @@ void HeadlessPlatform::shutdown() {
   calls_.close();
   tearDownForms();
 }
-
-bool HeadlessPlatform::post(std::function<void()> routine) { return calls_.post(std::move(routine)); }
 
 std::vector<Form*> HeadlessPlatform::forms() const {
   std::vector<Form*> live;
@@ -179,9 +160,9 @@ void HeadlessPlatform::sleepUntil(std::optional<int64_t> ms, bool wakeOnQuit) {
     clock_.moveTo(*ms);
     return;
   }
-  std::optional<CallQueue::Moment> until;
+  std::optional<LoopSignal::Moment> until;
   if (ms) until = clock_.realMomentOf(*ms);
-  calls_.waitForCall(until, wakeOnQuit);
+  signal_.wait(until, wakeOnQuit);
 }
 
 void HeadlessPlatform::tearDownForms() {

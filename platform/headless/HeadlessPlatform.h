@@ -3,7 +3,7 @@
 // The headless window layer: in-memory controls that behave as the real ones
 // do, an event loop on a manual clock that tests move by hand (or on the real
 // clock, for the batch tool), message boxes and the open-file dialog answered
-// by a script and recorded, and synchronise for worker threads.
+// by a script, and synchronise for worker threads.
 //
 // Everything but post(), quit(), synchronise() and waitingSynchroniseCalls()
 // belongs to the user-interface thread: the thread that made the platform.
@@ -14,35 +14,18 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "platform/HandOver.h"
 #include "platform/Platform.h"
-#include "platform/headless/CallQueue.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessControl.h"
 #include "platform/headless/HeadlessTimer.h"
+#include "platform/headless/LoopSignal.h"
 
 namespace platform {
 
 class HeadlessForm;
-
-// What the layer saw of one box or dialog, and what it answered.
-struct MessageBoxRecord {
-  MessageBoxRequest request;
-  const Form* owner = nullptr;
-  bool mainFormVisible = false;   // the first form made, when the box opened
-  bool applicationShown = false;  // showApplication had been called by then
-  int answer = 0;
-};
-
-struct FileDialogRecord {
-  FileDialogRequest request;
-  const Form* owner = nullptr;
-  bool mainFormVisible = false;
-  bool applicationShown = false;
-  std::optional<Bytes> answer;
-};
 
 struct TooltipSettings {
   Font font;
@@ -50,7 +33,7 @@ struct TooltipSettings {
   int showForMs = 0;
 };
 
-class HeadlessPlatform final : public Platform, private ControlHost {
+class HeadlessPlatform : public Platform, private ControlHost {
  public:
   using Clock = ClockKind;
   using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
@@ -66,20 +49,20 @@ class HeadlessPlatform final : public Platform, private ControlHost {
   void showApplication(const Bytes& caption) override;
   Form* createForm() override;
   std::unique_ptr<Timer> createTimer() override;
-  // Record the request, then ask the handler while the box is open; without
-  // one the box is answered 0 (OK), the dialog cancelled, at once.
+  // Ask the handler while the box is open; without one the box is answered
+  // 0 (OK), the dialog cancelled, at once.
   int showMessageBox(Form* owner, const MessageBoxRequest& request) override;
   std::optional<Bytes> showOpenFileDialog(Form* owner, const FileDialogRequest& request) override;
   void configureTooltips(const Font& font, int showAfterMs, int showForMs) override;
   void addTooltip(Control& control, const Bytes& text) override;
   void removeTooltip(Control& control) override;
-  std::optional<Bytes> tooltipOf(const Control& control) const override;
   // Runs until quit() (at once when quit() came before), then ends the loop:
-  // synchronise is refused from then on, and every form and control is
-  // destroyed, their elements told.
+  // synchronise and post are refused from then on, and every form and
+  // control is destroyed, their elements told.
   void runLoop() override;
   void quit() override;
   bool synchronise(const std::function<void()>& routine) override;
+  bool post(std::function<void()> routine) override;
   int screenDpi() const override { return 96; }
 
   // ---- Driving the loop (user-interface thread)
@@ -102,53 +85,48 @@ class HeadlessPlatform final : public Platform, private ControlHost {
   bool loopEnded() const { return calls_.closed(); }
 
   // ---- Any thread
-  // Queues routine for the user-interface thread without waiting; false
-  // (dropped) once the loop has ended.
-  bool post(std::function<void()> routine);
   size_t waitingSynchroniseCalls() const { return calls_.waitingCallers(); }
 
-  // ---- Script and records
+  // ---- Script and screen
   void setMessageBoxHandler(MessageBoxHandler handler) { messageBoxHandler_ = std::move(handler); }
   void setFileDialogHandler(FileDialogHandler handler) { fileDialogHandler_ = std::move(handler); }
-  const std::vector<MessageBoxRecord>& messageBoxes() const { return messageBoxes_; }
-  const std::vector<FileDialogRecord>& fileDialogs() const { return fileDialogs_; }
   // How many boxes and dialogs are open now, one inside the other.
   int modalDepth() const { return modalDepth_; }
   bool applicationShown() const { return applicationShown_; }
+  // Whether the main window (the first form made) is up.
+  bool mainFormVisible() const;
   const Bytes& applicationCaption() const { return applicationCaption_; }
   const std::optional<TooltipSettings>& tooltipSettings() const { return tooltipSettings_; }
   size_t tooltipCount() const { return tooltips_.size(); }
+  // The tip shown over control, if it has one.
+  std::optional<Bytes> tooltipOf(const Control& control) const;
   // The live forms, in creation order.
   std::vector<Form*> forms() const;
 
  private:
   ControlHost& asHost() { return *this; }
-  bool onUiThread() const { return std::this_thread::get_id() == uiThread_; }
   // The loop itself: runs until stop() holds or the clock reaches untilMs.
   void runMessages(int64_t untilMs, const std::function<bool()>& stop);
   bool fireDueTimer(int64_t limitMs);
   void sleepUntil(std::optional<int64_t> ms, bool wakeOnQuit);
   void tearDownForms();
   void forgetControl(const Control& control) { tooltips_.erase(&control); }
-  bool mainFormVisible() const;
 
   void focusRequested(Control&) override {}
   void reachabilityChanged(Control&) override {}
   void destroyRequested(Control& form) override;
   const Control* focusedControl() const override { return nullptr; }
 
-  std::thread::id uiThread_;
   HeadlessClock clock_;
   TimerSchedule timers_;
-  CallQueue calls_;
+  LoopSignal signal_;
+  HandOver calls_{[this] { signal_.wake(); }};
   std::vector<std::unique_ptr<HeadlessForm>> forms_;
   const Form* mainForm_ = nullptr;
   bool applicationShown_ = false;
   Bytes applicationCaption_;
   MessageBoxHandler messageBoxHandler_;
   FileDialogHandler fileDialogHandler_;
-  std::vector<MessageBoxRecord> messageBoxes_;
-  std::vector<FileDialogRecord> fileDialogs_;
   int modalDepth_ = 0;
   std::optional<TooltipSettings> tooltipSettings_;
   std::map<const Control*, Bytes> tooltips_;

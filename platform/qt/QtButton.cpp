@@ -1,8 +1,6 @@
 #include "platform/qt/QtButton.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 
 #include "platform/qt/QtText.h"
 
@@ -27,15 +25,6 @@ QtButton::QtButton(QWidget& parent, Release release)
 void QtButton::setCaption(const Bytes& caption) {
   caption_ = caption;
   captionLabel_->setText(toQString(caption));
-}
-
-void QtButton::simulateClick() {
-  QPointF middle = QRectF(button().rect()).center();
-  QPointF global = button().mapToGlobal(middle);
-  QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&button(), &press);
-  QCoreApplication::sendEvent(&button(), &release);
 }
 
 void QtButton::reportClick() {

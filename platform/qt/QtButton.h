@@ -16,8 +16,6 @@ class QtButton final : public QtWidgetControl<Button> {
   void setCaption(const Bytes& caption) override;
   Bytes caption() const override { return caption_; }
   void setClickedHandler(std::function<void()> handler) override { clickedHandler_ = std::move(handler); }
-  // A press and a release of the left mouse button in the middle.
-  void simulateClick() override;
 
  protected:
   // A push button has no client edge either way.

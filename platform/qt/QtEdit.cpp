@@ -1,8 +1,8 @@
 #include "platform/qt/QtEdit.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
+#include <QEvent>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "platform/Cp1251.h"
@@ -10,9 +10,31 @@
 
 namespace platform {
 
+namespace {
+
+// A line edit whose control hands it the text it holds before any typing
+// reaches it: typing goes into that text.
+class CatchingUpLineEdit final : public QLineEdit {
+ public:
+  explicit CatchingUpLineEdit(QWidget& parent) : QLineEdit(&parent) {}
+  void setBeforeTyping(std::function<void()> beforeTyping) { beforeTyping_ = std::move(beforeTyping); }
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod) beforeTyping_();
+    return QLineEdit::event(event);
+  }
+
+ private:
+  std::function<void()> beforeTyping_;
+};
+
+}  // namespace
+
 QtEdit::QtEdit(QWidget& parent, Release release)
-    : QtWidgetControl(new QLineEdit(&parent), {QPalette::Base, QPalette::Text, systemColor(colorWindow)}, true,
+    : QtWidgetControl(new CatchingUpLineEdit(parent), {QPalette::Base, QPalette::Text, systemColor(colorWindow)}, true,
                       std::move(release)) {
+  static_cast<CatchingUpLineEdit&>(line()).setBeforeTyping([this] { catchUp(); });
   // Page addresses and texts of any length pass whole.
   line().setMaxLength(std::numeric_limits<int>::max());
   QObject::connect(&line(), &QLineEdit::textEdited, [this] { reportChange(); });
@@ -66,33 +88,7 @@ void QtEdit::catchUp() {
   pending_.clear();
 }
 
-void QtEdit::simulateTyping(const Bytes& text) {
-  if (!line().isEnabled()) return;
-  catchUp();  // typing goes into the text the field holds
-  int reportsBefore = reports_;
-  line().selectAll();
-  QString typed = toQString(text);
-  if (typed.isEmpty()) line().del();  // clears the selection as the Delete key does
-  for (QChar character : typed) typeCharacter(character);
-  // Typing nothing into an empty field still tells of the attempt.
-  if (reports_ == reportsBefore) reportChange();
-}
-
-// A printable character goes through the key events a keyboard gives; one
-// the keyboard cannot give (a control character) is inserted as a paste is.
-void QtEdit::typeCharacter(QChar character) {
-  if (!character.isPrint()) {
-    line().insert(QString(character));
-    return;
-  }
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
-  QCoreApplication::sendEvent(&line(), &press);
-  QCoreApplication::sendEvent(&line(), &release);
-}
-
 void QtEdit::reportChange() {
-  ++reports_;
   // A copy: the handler may replace itself.
   auto handler = changedHandler_;
   if (handler) handler();

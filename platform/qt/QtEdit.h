@@ -16,7 +16,6 @@ class QtEdit final : public QtWidgetControl<Edit> {
   Bytes text() const override;
   int caretPosition() const override { return behind_ ? pendingCaret_ : line().cursorPosition(); }
   void setChangedHandler(std::function<void()> handler) override { changedHandler_ = std::move(handler); }
-  void simulateTyping(const Bytes& text) override;
   void setVisible(bool visible) override;
 
  protected:
@@ -30,14 +29,13 @@ class QtEdit final : public QtWidgetControl<Edit> {
   QString currentText() const { return behind_ ? pending_ : line().text(); }
   void catchUp();
   void reportChange();
-  void typeCharacter(QChar character);
 
   std::function<void()> changedHandler_;
-  int reports_ = 0;
 
   // A QLineEdit lays out each text it is given, seen or not. A field hidden
   // by its own flag (one that only holds a value between two steps) keeps
-  // its text and caret here instead, and hands them over when it is shown.
+  // its text and caret here instead, and hands them over when it is shown or
+  // typed into.
   bool behind_ = false;
   QString pending_;
   int pendingCaret_ = 0;

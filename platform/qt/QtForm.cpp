@@ -1,9 +1,7 @@
 #include "platform/qt/QtForm.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
-#include <QKeyEvent>
 #include <algorithm>
 
 #include "platform/qt/QtButton.h"
@@ -77,19 +75,6 @@ void QtForm::enableFocusNavigation() {
   formWidget().enableFocusNavigation();
 }
 
-Control* QtForm::simulateTab(bool backwards) {
-  QWidget* target = formWidget().focusWidget();
-  if (!target) target = &formWidget();
-  Qt::Key key = backwards ? Qt::Key_Backtab : Qt::Key_Tab;
-  Qt::KeyboardModifiers modifiers = backwards ? Qt::ShiftModifier : Qt::NoModifier;
-  QKeyEvent press(QEvent::KeyPress, key, modifiers);
-  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-  QCoreApplication::sendEvent(target, &press);
-  QCoreApplication::sendEvent(target, &release);
-  Control* focused = controlOf(formWidget().focusWidget());
-  return focused && focused->hasFocus() ? focused : nullptr;
-}
-
 std::vector<Control*> QtForm::controls() const {
   std::vector<Control*> all;
   all.reserve(children_.size());
@@ -121,13 +106,6 @@ void QtForm::release(const Control& control) {
   if (at == children_.end()) return;
   std::unique_ptr<Control> gone = std::move(at->control);
   children_.erase(at);
-}
-
-Control* QtForm::controlOf(const QWidget* widget) const {
-  for (const Child& child : children_) {
-    if (child.access->widget() == widget) return child.control.get();
-  }
-  return nullptr;
 }
 
 }  // namespace platform

@@ -26,16 +26,15 @@ class QtForm final : public QtWidgetControl<Form> {
   void setBorderStyle(BorderStyle style) override;
   void setIcon(const Bytes& resourceName) override;
   void setCloseHandler(std::function<void()> handler) override { formWidget().setCloseHandler(std::move(handler)); }
-  void simulateClose() override { formWidget().close(); }
   void enableFocusNavigation() override;
-  Control* simulateTab(bool backwards) override;
-  std::vector<Control*> controls() const override;
 
   Edit* createEdit() override;
   Label* createLabel() override;
   ListBox* createListBox() override;
   Button* createButton() override;
 
+  // The controls created on this form, in creation order.
+  std::vector<Control*> controls() const;
   // The end of the loop: the form's element and those of its controls are
   // told, before anything is freed.
   void notifyAllDestroyed();
@@ -53,7 +52,6 @@ class QtForm final : public QtWidgetControl<Form> {
   template <class Kind>
   Kind* adopt();
   void release(const Control& control);
-  Control* controlOf(const QWidget* widget) const;
 
   std::vector<Child> children_;
 };

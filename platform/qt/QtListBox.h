@@ -1,27 +1,31 @@
 #pragma once
 
-#include <QListWidget>
+#include <QListView>
 
+#include "platform/qt/QtLineModel.h"
 #include "platform/qt/QtWidgetControl.h"
 
 namespace platform {
 
-// An unsorted single-selection QListWidget.
+// An unsorted single-selection list view over the lines as bytes.
 class QtListBox final : public QtWidgetControl<ListBox> {
  public:
   QtListBox(QWidget& parent, Release release);
 
   void setLines(const std::vector<Bytes>& lines) override;
   void addLine(const Bytes& line) override;
-  std::vector<Bytes> lines() const override;
-  int count() const override { return list().count(); }
+  void addLine(Bytes&& line) override;
+  std::vector<Bytes> lines() const override { return model_->lines(); }
+  int count() const override { return static_cast<int>(model_->lines().size()); }
   int selectedIndex() const override;
 
  protected:
   void applyEdge(bool sunken) override;
 
  private:
-  QListWidget& list() const { return *static_cast<QListWidget*>(widget()); }
+  QListView& list() const { return *static_cast<QListView*>(widget()); }
+
+  QtLineModel* model_;  // owned by the view
 };
 
 }  // namespace platform

@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/HandOver.h"
 #include "platform/qt/QtFileDialog.h"
 #include "platform/qt/QtForm.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtStyle.h"
-#include "platform/qt/QtSynchroniser.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtTimer.h"
 #include "platform/qt/QtTooltips.h"
+#include "platform/qt/QtWakeUp.h"
 
 // The resources live in a static library: nothing would pull them in.
 static void initialiseResources() { Q_INIT_RESOURCE(lootmine); }
@@ -35,15 +36,18 @@ QtPlatform::QtPlatform(int argc, char** argv) : argc_(argc) {
   // One look on every desktop.
   if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
   installFontSubstitutes();
-  synchroniser_ = std::make_unique<QtSynchroniser>();
+  wakeUp_ = std::make_unique<QtWakeUp>([this] { handOver_->runQueued(); });
+  handOver_ = std::make_unique<HandOver>([wakeUp = wakeUp_.get()] { wakeUp->post(); });
   tooltips_ = std::make_unique<QtTooltips>();
 }
 
 QtPlatform::~QtPlatform() {
-  synchroniser_->close();
+  handOver_->close();
   destroyForms();
   tooltips_.reset();
-  synchroniser_.reset();
+  // Closed, the hand-over wakes nobody any more.
+  wakeUp_.reset();
+  handOver_.reset();
 }
 
 void QtPlatform::showApplication(const Bytes& caption) {
@@ -78,15 +82,10 @@ void QtPlatform::removeTooltip(Control& control) {
   if (QWidget* widget = widgetOf(control)) tooltips_->remove(*widget);
 }
 
-std::optional<Bytes> QtPlatform::tooltipOf(const Control& control) const {
-  QWidget* widget = widgetOf(control);
-  return widget ? tooltips_->textOf(*widget) : std::nullopt;
-}
-
 void QtPlatform::runLoop() {
   if (!loopEnded_ && !quitRequested_) QApplication::exec();
   loopEnded_ = true;
-  synchroniser_->close();
+  handOver_->close();
   destroyForms();
 }
 
@@ -96,9 +95,11 @@ void QtPlatform::quit() {
   QCoreApplication::exit(0);
 }
 
-bool QtPlatform::synchronise(const std::function<void()>& routine) { return synchroniser_->run(routine); }
+bool QtPlatform::synchronise(const std::function<void()>& routine) { return handOver_->synchronise(routine); }
 
-int QtPlatform::waitingSynchroniseCalls() const { return synchroniser_->waitingCallers(); }
+bool QtPlatform::post(std::function<void()> routine) { return handOver_->post(std::move(routine)); }
+
+int QtPlatform::waitingSynchroniseCalls() const { return static_cast<int>(handOver_->waitingCallers()); }
 
 int QtPlatform::screenDpi() const {
   QScreen* screen = QGuiApplication::primaryScreen();

@@ -2,8 +2,8 @@
 
 // The window layer on Qt Widgets: the real window of the program.
 //
-// Everything but synchronise() belongs to the user-interface thread: the
-// thread that made the platform.
+// Everything but synchronise() and post() belongs to the user-interface
+// thread: the thread that made the platform.
 
 #include <memory>
 #include <optional>
@@ -16,9 +16,10 @@ class QApplication;
 
 namespace platform {
 
+class HandOver;
 class QtForm;
-class QtSynchroniser;
 class QtTooltips;
+class QtWakeUp;
 
 class QtPlatform final : public Platform {
  public:
@@ -39,21 +40,24 @@ class QtPlatform final : public Platform {
   void configureTooltips(const Font& font, int showAfterMs, int showForMs) override;
   void addTooltip(Control& control, const Bytes& text) override;
   void removeTooltip(Control& control) override;
-  std::optional<Bytes> tooltipOf(const Control& control) const override;
   // Runs QApplication::exec until quit() (at once when quit() came before);
-  // then refuses synchronise and destroys every form, elements told first.
+  // then refuses synchronise and post and destroys every form, elements
+  // told first.
   void runLoop() override;
   // Ends the loop, and with it any modal box or dialog open inside it.
   void quit() override;
   bool synchronise(const std::function<void()>& routine) override;
+  bool post(std::function<void()> routine) override;
   int screenDpi() const override;
 
   bool applicationShown() const { return applicationShown_; }
   bool loopEnded() const { return loopEnded_; }
-  // Threads waiting in synchronise() now.
+  // Threads waiting in synchronise() whose routine has not run yet.
   int waitingSynchroniseCalls() const;
   // The live forms, in creation order.
   std::vector<Form*> forms() const;
+  // The tooltip manager, which keeps each widget's tip.
+  const QtTooltips& tooltips() const { return *tooltips_; }
 
   // Writes a picture of the form as it is drawn to a PNG file (path in the
   // file system's bytes); false when it cannot be written.
@@ -65,7 +69,8 @@ class QtPlatform final : public Platform {
 
   int argc_;
   std::unique_ptr<QApplication> application_;
-  std::unique_ptr<QtSynchroniser> synchroniser_;
+  std::unique_ptr<HandOver> handOver_;
+  std::unique_ptr<QtWakeUp> wakeUp_;
   std::unique_ptr<QtTooltips> tooltips_;
   std::vector<std::unique_ptr<QtForm>> forms_;
   bool applicationShown_ = false;

@@ -28,4 +28,12 @@ bool SlowDoorPlatform::synchronise(const std::function<void()>& routine) {
   return served;
 }
 
+bool SlowDoorPlatform::post(std::function<void()> routine) {
+  if (std::this_thread::get_id() == uiThread_) return inner_.post(std::move(routine));
+  ++inside_;
+  bool queued = inner_.post(std::move(routine));
+  --inside_;
+  return queued;
+}
+
 }  // namespace hardening

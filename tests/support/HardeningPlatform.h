@@ -23,7 +23,8 @@ class SlowDoorPlatform final : public platform::Platform {
   void holdNextCaller(std::chrono::milliseconds span);
   // Whether a caller is waiting at the door now.
   bool callerAtTheDoor() const { return atTheDoor_.load(); }
-  // Callers from other threads inside synchronise now, door included.
+  // Callers from other threads inside synchronise or post now, door
+  // included (post has none).
   int callersInside() const { return inside_.load(); }
 
   void showApplication(const platform::Bytes& caption) override { inner_.showApplication(caption); }
@@ -43,12 +44,10 @@ class SlowDoorPlatform final : public platform::Platform {
     inner_.addTooltip(control, text);
   }
   void removeTooltip(platform::Control& control) override { inner_.removeTooltip(control); }
-  std::optional<platform::Bytes> tooltipOf(const platform::Control& control) const override {
-    return inner_.tooltipOf(control);
-  }
   void runLoop() override { inner_.runLoop(); }
   void quit() override { inner_.quit(); }
   bool synchronise(const std::function<void()>& routine) override;
+  bool post(std::function<void()> routine) override;
   int screenDpi() const override { return inner_.screenDpi(); }
 
  private:

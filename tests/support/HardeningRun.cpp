@@ -8,9 +8,10 @@
 
 namespace hardening {
 
-CloseRun::CloseRun(platform::Platform& platform, platform::Internet& internet, const StallingSite& site, ClosePlan plan,
-                   LoopRunner runLoopFor)
+CloseRun::CloseRun(platform::Platform& platform, platform::testing::PlatformUser& user, platform::Internet& internet,
+                   const StallingSite& site, ClosePlan plan, LoopRunner runLoopFor)
     : platform_(platform),
+      user_(user),
       internet_(internet),
       site_(site),
       plan_(std::move(plan)),
@@ -45,14 +46,14 @@ void CloseRun::run() {
 void CloseRun::setUpScan() {
   TClassMainForm_1FEA490& scheme = *ClassMainForm_1FEA490;
   if (plan_.closeAtRow > 0) rowTap_.insertInto(scheme.ChanceEdit->out.Changed);
-  scheme.OpenButton->button()->simulateClick();
-  scheme.IntervalEdit->edit()->simulateTyping(plan_.period);
+  user_.click(*scheme.OpenButton->button());
+  user_.type(*scheme.IntervalEdit->edit(), plan_.period);
   {
     std::lock_guard lock(mutex_);
     scanStarted_ = Clock::now();
   }
   changed_.notify_all();
-  scheme.StartButton->button()->simulateClick();
+  user_.click(*scheme.StartButton->button());
 }
 
 void CloseRun::close() {
@@ -64,7 +65,7 @@ void CloseRun::close() {
   record_.downloadingAtClose = toInteger(busy) != 0;
   record_.linesAtClose = ClassMainForm_1FEA490->ResultList->lines();
   record_.requestsAtClose = site_.requestCount();
-  ClassMainForm_1FEA490->MainForm->form()->simulateClose();
+  user_.close(*ClassMainForm_1FEA490->MainForm->form());
 }
 
 int CloseRun::answerBox(const platform::MessageBoxRequest& request) {
@@ -104,7 +105,7 @@ void CloseRun::closeFromOtherThread() {
     started = *scanStarted_;
   }
   if (plan_.clickInfoAfter &&
-      !callAt(started + *plan_.clickInfoAfter, [] { ClassMainForm_1FEA490->InfoButton->button()->simulateClick(); }))
+      !callAt(started + *plan_.clickInfoAfter, [this] { user_.click(*ClassMainForm_1FEA490->InfoButton->button()); }))
     return;
   if (plan_.closeWhen) {
     std::unique_lock lock(mutex_);

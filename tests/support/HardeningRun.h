@@ -20,6 +20,7 @@
 #include "internet/Internet.h"
 #include "platform/Platform.h"
 #include "tests/support/HardeningSite.h"
+#include "tests/support/PlatformUser.h"
 #include "tests/support/SchemeFixture.h"
 
 namespace hardening {
@@ -70,8 +71,9 @@ using LoopRunner = std::function<void(std::chrono::milliseconds)>;
 
 class CloseRun {
  public:
-  CloseRun(platform::Platform& platform, platform::Internet& internet, const StallingSite& site, ClosePlan plan,
-           LoopRunner runLoopFor);
+  // user: the user of the layer's backend, who clicks, types and closes.
+  CloseRun(platform::Platform& platform, platform::testing::PlatformUser& user, platform::Internet& internet,
+           const StallingSite& site, ClosePlan plan, LoopRunner runLoopFor);
   CloseRun(const CloseRun&) = delete;
   CloseRun& operator=(const CloseRun&) = delete;
 
@@ -110,6 +112,7 @@ class CloseRun {
   bool callAt(Clock::time_point due, const std::function<void()>& action);
 
   platform::Platform& platform_;
+  platform::testing::PlatformUser& user_;
   platform::Internet& internet_;
   const StallingSite& site_;
   ClosePlan plan_;

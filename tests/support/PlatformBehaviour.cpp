@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -72,12 +73,12 @@ TEST_P(PlatformBehaviour, EditTypingReportsOncePerCharacterAndEndsWithTheTypedTe
   ChangeLog log;
   log.watch(*edit);
 
-  edit->simulateTyping("25");
+  driver->type(*edit, "25");
   ASSERT_EQ(log.texts.size(), 2u);
   EXPECT_EQ(log.texts.back(), "25");
   EXPECT_EQ(edit->text(), "25");
 
-  edit->simulateTyping("7");
+  driver->type(*edit, "7");
   EXPECT_EQ(log.texts.size(), 3u);
   EXPECT_EQ(edit->text(), "7");
 }
@@ -101,7 +102,7 @@ TEST_P(PlatformBehaviour, EditHoldsEveryTextByteForByteWithoutTruncation) {
 TEST_P(PlatformBehaviour, EditSetTextKeepsTheCaretPosition) {
   Edit* edit = form->createEdit();
   edit->setVisible(true);
-  edit->simulateTyping("abc");
+  driver->type(*edit, "abc");
   ASSERT_EQ(edit->caretPosition(), 3);
 
   edit->setText("http://host/?id=1");
@@ -116,7 +117,7 @@ TEST_P(PlatformBehaviour, DisabledEditTakesNoTyping) {
   ChangeLog log;
   log.watch(*edit);
 
-  edit->simulateTyping("5");
+  driver->type(*edit, "5");
   EXPECT_TRUE(log.texts.empty());
   EXPECT_EQ(edit->text(), "0.001");
 }
@@ -179,10 +180,10 @@ TEST_P(PlatformBehaviour, ButtonReportsEachClickAndADisabledOneNone) {
   int clicks = 0;
   button->setClickedHandler([&] { ++clicks; });
 
-  button->simulateClick();
-  button->simulateClick();
+  driver->click(*button);
+  driver->click(*button);
   button->setEnabled(false);
-  button->simulateClick();
+  driver->click(*button);
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(button->caption(), "INFO");
 }
@@ -196,19 +197,19 @@ TEST_P(PlatformBehaviour, TabMovesFocusInCreationOrderOverReachableControls) {
   Edit* edit = form->createEdit();
   Button* disabled = form->createButton();
   Button* button = form->createButton();
-  for (Control* control : form->controls()) control->setVisible(control != hidden);
+  for (Control* control : driver->controls(*form)) control->setVisible(control != hidden);
   disabled->setEnabled(false);
   form->enableFocusNavigation();
   list->setFocus();
   (void)label;
 
   std::vector<Control*> forwards;
-  for (int step = 0; step < 3; ++step) forwards.push_back(form->simulateTab(false));
+  for (int step = 0; step < 3; ++step) forwards.push_back(driver->tab(*form, false));
   EXPECT_EQ(forwards, (std::vector<Control*>{edit, button, list}));
   EXPECT_TRUE(list->hasFocus());
 
   std::vector<Control*> backwards;
-  for (int step = 0; step < 3; ++step) backwards.push_back(form->simulateTab(true));
+  for (int step = 0; step < 3; ++step) backwards.push_back(driver->tab(*form, true));
   EXPECT_EQ(backwards, (std::vector<Control*>{button, edit, list}));
   EXPECT_FALSE(edit->hasFocus());
 }
@@ -312,13 +313,13 @@ TEST_P(PlatformBehaviour, TooltipIsKeptPerControl) {
   Edit* other = form->createEdit();
   platform->configureTooltips({"Tahoma", -11, 0, 0, 1}, 500, 5000);
   platform->addTooltip(*edit, "http://host/?aion=npc_info&id=253653");
-  EXPECT_EQ(platform->tooltipOf(*edit), "http://host/?aion=npc_info&id=253653");
-  EXPECT_EQ(platform->tooltipOf(*other), std::nullopt);
+  EXPECT_EQ(driver->tooltipOf(*edit), "http://host/?aion=npc_info&id=253653");
+  EXPECT_EQ(driver->tooltipOf(*other), std::nullopt);
   platform->removeTooltip(*edit);
-  EXPECT_EQ(platform->tooltipOf(*edit), std::nullopt);
+  EXPECT_EQ(driver->tooltipOf(*edit), std::nullopt);
 }
 
-// ---- Synchronise ----------------------------------------------------------------
+// ---- Synchronise and post ---------------------------------------------------------
 
 TEST_P(PlatformBehaviour, SynchroniseRunsTheRoutineOnTheUiThreadAndWaitsForIt) {
   const auto uiThread = std::this_thread::get_id();
@@ -376,12 +377,52 @@ TEST_P(PlatformBehaviour, WorkerWaitingWhenTheLoopEndsIsReleased) {
   EXPECT_EQ(released.get(), ran.load());
 }
 
+TEST_P(PlatformBehaviour, PostedRoutinesRunOnTheUiThreadInOrderWithSynchronisedOnes) {
+  const auto uiThread = std::this_thread::get_id();
+  std::vector<int> order;  // touched on the user-interface thread only
+  bool elsewhere = false;
+  bool done = false;
+  auto step = [&](int number) {
+    return [&, number] {
+      order.push_back(number);
+      if (std::this_thread::get_id() != uiThread) elsewhere = true;
+    };
+  };
+  bool accepted = false, served = false;
+  std::thread worker([&] {
+    accepted = platform->post(step(1)) && platform->post(step(2));
+    served = platform->synchronise(step(3));
+    accepted = accepted && platform->post(step(4)) && platform->post([&] { done = true; });
+  });
+  EXPECT_TRUE(driver->pumpUntil([&] { return done; }, 5s));
+  worker.join();
+  EXPECT_TRUE(accepted);
+  EXPECT_TRUE(served);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_FALSE(elsewhere);
+}
+
+// A routine still queued when the loop ends is freed, whether the loop's end
+// ran it or dropped it; later ones are refused.
+TEST_P(PlatformBehaviour, EndOfLoopFreesQueuedRoutinesAndRefusesNewOnes) {
+  auto held = std::make_shared<int>(0);
+  bool firstAccepted = false, laterAccepted = true, laterRan = false;
+  std::thread([&] { firstAccepted = platform->post([held] {}); }).join();
+  driver->endLoop();
+  std::thread([&] { laterAccepted = platform->post([&] { laterRan = true; }); }).join();
+  EXPECT_TRUE(firstAccepted);
+  EXPECT_EQ(held.use_count(), 1) << "the queued routine was not freed";
+  EXPECT_FALSE(laterAccepted);
+  EXPECT_FALSE(platform->post([&] { laterRan = true; }));
+  EXPECT_FALSE(laterRan);
+}
+
 // ---- Forms and teardown -----------------------------------------------------------
 
 TEST_P(PlatformBehaviour, CloseCallsTheCloseHandlerAndHidesTheForm) {
   int closes = 0;
   form->setCloseHandler([&] { ++closes; });
-  form->simulateClose();
+  driver->close(*form);
   EXPECT_EQ(closes, 1);
   EXPECT_FALSE(form->visible());
 }
@@ -405,7 +446,7 @@ TEST_P(PlatformBehaviour, DestroyFreesAControlAtOnceWithoutTellingItsElement) {
   int firstGone = 0;
   first->setDestroyedHandler([&] { ++firstGone; });
   first->destroy();
-  EXPECT_EQ(form->controls(), std::vector<Control*>{second});
+  EXPECT_EQ(driver->controls(*form), std::vector<Control*>{second});
   driver->endLoop();
   EXPECT_EQ(firstGone, 0);
 }

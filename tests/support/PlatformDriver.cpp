@@ -1,6 +1,5 @@
 #include "tests/support/PlatformDriver.h"
 
-#include "platform/headless/HeadlessListBox.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace platform::testing {
@@ -28,15 +27,23 @@ class HeadlessDriver final : public PlatformDriver {
   void answerFileDialogs(std::function<std::optional<Bytes>(const FileDialogRequest&)> handler) override {
     platform_.setFileDialogHandler(std::move(handler));
   }
-  void selectLine(ListBox& list, int index) override { static_cast<HeadlessListBox&>(list).simulateSelect(index); }
   void endLoop() override {
     platform_.quit();
     platform_.runLoop();
   }
   bool exactTiming() const override { return true; }
 
+  void type(Edit& edit, const Bytes& text) override { user_.type(edit, text); }
+  void click(Button& button) override { user_.click(button); }
+  void selectLine(ListBox& list, int index) override { user_.selectLine(list, index); }
+  void close(Form& form) override { user_.close(form); }
+  Control* tab(Form& form, bool backwards) override { return user_.tab(form, backwards); }
+  std::vector<Control*> controls(Form& form) override { return user_.controls(form); }
+  std::optional<Bytes> tooltipOf(const Control& control) override { return user_.tooltipOf(control); }
+
  private:
   HeadlessPlatform platform_{HeadlessPlatform::Clock::Manual};
+  HeadlessUser user_{platform_};
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 // How the window-layer behaviour suite drives a backend, so that one suite
 // runs on every backend: the headless one on its manual clock, the Qt one in
-// real time.
+// real time. A driver is also the backend's user.
 
 #include <chrono>
 #include <functional>
@@ -12,13 +12,12 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "tests/support/PlatformUser.h"
 
 namespace platform::testing {
 
-class PlatformDriver {
+class PlatformDriver : public PlatformUser {
  public:
-  virtual ~PlatformDriver() = default;
-
   virtual Platform& platform() = 0;
   // Lets span pass on the user-interface thread with the message loop
   // running: due ticks fire, routines from other threads are served.
@@ -32,8 +31,6 @@ class PlatformDriver {
   // called while the box is open; it may pump.
   virtual void answerMessageBoxes(std::function<int(const MessageBoxRequest&)> handler) = 0;
   virtual void answerFileDialogs(std::function<std::optional<Bytes>(const FileDialogRequest&)> handler) = 0;
-  // Acts as the user clicking one line of the list.
-  virtual void selectLine(ListBox& list, int index) = 0;
   // Ends the message loop as closing the program does: quit(), then runLoop()
   // returns with every control destroyed.
   virtual void endLoop() = 0;

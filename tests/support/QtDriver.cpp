@@ -3,19 +3,57 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QListWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
+#include "platform/qt/QtForm.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtTooltips.h"
 #include "platform/qt/QtWidgetControl.h"
 
 namespace platform::testing {
+
+namespace {
+
+template <class Widget>
+Widget& widgetOfKind(const Control& control) {
+  auto* widget = qobject_cast<Widget*>(widgetOf(control));
+  if (!widget) throw std::logic_error("not a control of the Qt backend, or not of this kind");
+  return *widget;
+}
+
+void pressKey(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QCoreApplication::sendEvent(&widget, &press);
+  QCoreApplication::sendEvent(&widget, &release);
+}
+
+// widget: the one receiving the click; at: where, in its coordinates.
+void clickLeft(QWidget& widget, QPointF at) {
+  QPointF global = widget.mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &press);
+  QCoreApplication::sendEvent(&widget, &release);
+}
+
+QtForm& qtForm(Form& form) {
+  auto* qt = dynamic_cast<QtForm*>(&form);
+  if (!qt) throw std::logic_error("not a form of the Qt backend");
+  return *qt;
+}
+
+}  // namespace
 
 // Passes everything to the Qt platform; a box or dialog it shows is answered
 // by the handler once the box runs its own loop, through the box's buttons.
@@ -42,10 +80,10 @@ class QtDriver::AnsweringPlatform final : public Platform {
   }
   void addTooltip(Control& control, const Bytes& text) override { qt_.addTooltip(control, text); }
   void removeTooltip(Control& control) override { qt_.removeTooltip(control); }
-  std::optional<Bytes> tooltipOf(const Control& control) const override { return qt_.tooltipOf(control); }
   void runLoop() override { qt_.runLoop(); }
   void quit() override { qt_.quit(); }
   bool synchronise(const std::function<void()>& routine) override { return qt_.synchronise(routine); }
+  bool post(std::function<void()> routine) override { return qt_.post(std::move(routine)); }
   int screenDpi() const override { return qt_.screenDpi(); }
 
  private:
@@ -112,20 +150,47 @@ void QtDriver::answerFileDialogs(std::function<std::optional<Bytes>(const FileDi
   answering_->dialogHandler = std::move(handler);
 }
 
-void QtDriver::selectLine(ListBox& list, int index) {
-  auto* widget = qobject_cast<QListWidget*>(widgetOf(list));
-  if (!widget || !widget->item(index)) return;
-  QPointF at = QRectF(widget->visualItemRect(widget->item(index))).center();
-  QPointF global = widget->viewport()->mapToGlobal(at);
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(widget->viewport(), &press);
-  QCoreApplication::sendEvent(widget->viewport(), &release);
-}
-
 void QtDriver::endLoop() {
   qt_->quit();
   qt_->runLoop();
+}
+
+void QtDriver::type(Edit& edit, const Bytes& text) {
+  auto& line = widgetOfKind<QLineEdit>(edit);
+  pressKey(line, Qt::Key_A, Qt::ControlModifier);
+  QString typed = toQString(text);
+  if (typed.isEmpty()) pressKey(line, Qt::Key_Delete, Qt::NoModifier);
+  for (QChar character : typed) pressKey(line, Qt::Key_unknown, Qt::NoModifier, QString(character));
+}
+
+void QtDriver::click(Button& button) {
+  auto& widget = widgetOfKind<QPushButton>(button);
+  clickLeft(widget, QRectF(widget.rect()).center());
+}
+
+void QtDriver::selectLine(ListBox& list, int index) {
+  auto& widget = widgetOfKind<QListView>(list);
+  QModelIndex line = widget.model()->index(index, 0);
+  if (!line.isValid()) return;
+  clickLeft(*widget.viewport(), QRectF(widget.visualRect(line)).center());
+}
+
+void QtDriver::close(Form& form) { widgetOfKind<QWidget>(form).close(); }
+
+Control* QtDriver::tab(Form& form, bool backwards) {
+  QWidget& window = widgetOfKind<QWidget>(form);
+  QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+  pressKey(*target, backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+  for (Control* control : controls(form)) {
+    if (widgetOf(*control) == window.focusWidget()) return control->hasFocus() ? control : nullptr;
+  }
+  return nullptr;
+}
+
+std::vector<Control*> QtDriver::controls(Form& form) { return qtForm(form).controls(); }
+
+std::optional<Bytes> QtDriver::tooltipOf(const Control& control) {
+  return qt_->tooltips().textOf(widgetOfKind<QWidget>(control));
 }
 
 PlatformDriverFactory qtDriverFactory() {

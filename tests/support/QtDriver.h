@@ -2,7 +2,8 @@
 
 // The behaviour suite's driver for the Qt backend, on whatever platform plugin
 // QT_QPA_PLATFORM names (offscreen in the tests): the real message loop in
-// real time, real boxes and dialogs answered from inside their own loops.
+// real time, real boxes and dialogs answered from inside their own loops, and
+// the user's acts as key, mouse and close events on the widgets.
 
 #include <memory>
 
@@ -26,10 +27,20 @@ class QtDriver final : public PlatformDriver {
   void stayBusy(std::chrono::milliseconds span) override;
   void answerMessageBoxes(std::function<int(const MessageBoxRequest&)> handler) override;
   void answerFileDialogs(std::function<std::optional<Bytes>(const FileDialogRequest&)> handler) override;
-  // A click of the left mouse button on the line.
-  void selectLine(ListBox& list, int index) override;
   void endLoop() override;
   bool exactTiming() const override { return false; }
+
+  // Ctrl+A, then a key press for each character, or Delete for no text.
+  void type(Edit& edit, const Bytes& text) override;
+  // A press and a release of the left mouse button in the middle.
+  void click(Button& button) override;
+  // The same on the line.
+  void selectLine(ListBox& list, int index) override;
+  void close(Form& form) override;
+  // The key goes to the focus widget of the window, or to the window.
+  Control* tab(Form& form, bool backwards) override;
+  std::vector<Control*> controls(Form& form) override;
+  std::optional<Bytes> tooltipOf(const Control& control) override;
 
  private:
   class AnsweringPlatform;

@@ -127,7 +127,7 @@ void SchemeFixture::loadBase(const std::string& base) {
   std::string path = basePath_;
   platform.setFileDialogHandler(
       [path](const platform::FileDialogRequest&) { return std::optional<std::string>(path); });
-  scheme->OpenButton->button()->simulateClick();
+  platform::asHeadless(*scheme->OpenButton->button()).click();
   platform.setFileDialogHandler(nullptr);
 }
 
@@ -141,9 +141,9 @@ std::vector<std::string> SchemeFixture::tuples() const {
   return lines;
 }
 
-std::vector<platform::MessageBoxRecord> SchemeFixture::endNotices() const {
-  std::vector<platform::MessageBoxRecord> notices;
-  for (const platform::MessageBoxRecord& box : platform.messageBoxes()) {
+std::vector<platform::testing::MessageBoxRecord> SchemeFixture::endNotices() const {
+  std::vector<platform::testing::MessageBoxRecord> notices;
+  for (const platform::testing::MessageBoxRecord& box : platform.messageBoxes()) {
     if (box.request.text == scheme::endOfScanText) notices.push_back(box);
   }
   return notices;

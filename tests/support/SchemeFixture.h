@@ -16,9 +16,10 @@
 
 #include "elements/hiHintManager.h"
 #include "internet/CurlInternet.h"
-#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/HeadlessCast.h"
 #include "scheme/hiMainForm_1FEA490.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/RecordingPlatform.h"
 
 namespace schemetest {
 
@@ -57,7 +58,7 @@ class SchemeRecorder final : public TSchemeObserver {
   void pageFinished(const TPageReport& report) override {
     reports.push_back(report);
     events.push_back("page rows=" + std::to_string(report.rows) + " refused=" + std::to_string(report.refused) +
-                     " title=" + report.title);
+                     (report.tooBigForMemory ? " too big for memory" : "") + " title=" + report.title);
   }
   void rowRefused(std::string_view tuple) override { events.push_back("refused " + std::string(tuple)); }
   void scanEnded() override { events.emplace_back("end"); }
@@ -100,17 +101,17 @@ class SchemeFixture : public testing::Test {
   void openPage(const std::string& npcId);
   // Loads base as the base file, through OpenButton and the open dialog.
   void loadBase(const std::string& base);
-  void clickStart() { scheme->StartButton->button()->simulateClick(); }
+  void clickStart() { platform::asHeadless(*scheme->StartButton->button()).click(); }
 
   std::vector<std::string> tuples() const;  // the list lines below the header
   std::string title() const { return scheme->TitleLabel->label()->text(); }
   std::string mobId() const { return scheme->MobIdEdit->edit()->text(); }
   std::string address() const { return scheme->UrlEdit->edit()->text(); }
-  std::vector<platform::MessageBoxRecord> endNotices() const;
+  std::vector<platform::testing::MessageBoxRecord> endNotices() const;
   std::string pageAddress(const std::string& npcId) const;
 
   LoopbackSite site;
-  platform::HeadlessPlatform platform{platform::HeadlessPlatform::Clock::Manual};
+  platform::testing::RecordingPlatform platform{platform::HeadlessPlatform::Clock::Manual};
   THIHintManager hints{platform};
   SchemeRecorder recorder;
   std::unique_ptr<platform::CurlInternet> curl_;

@@ -9,41 +9,30 @@
 #include <cstring>
 #include <filesystem>
 
+#include "batch/BatchOutputWrite.h"
+#include "batch/BatchSignals.h"
 #include "elements/TextLines.h"
 
 namespace {
 
-std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-// Reads all of fd; false on a read error.
+// Reads all of fd; false on a read error, or when a stop signal ends the
+// wait for a writer (standard input from a pipe that is never closed).
 bool readAll(int fd, std::string& bytes) {
+  const StopSince reading;
   char buffer[1 << 16];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR && !reading.stopped()) continue;
     if (n < 0) return false;
     if (n == 0) return true;
     bytes.append(buffer, static_cast<size_t>(n));
   }
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-  const char* at = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, at, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 std::string writeFile(const std::string& path, const std::string& bytes) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return systemError("cannot create " + path);
-  bool written = writeAll(fd, bytes);
+  bool written = writeAll(fd, bytes.data(), bytes.size());
   std::string error = written ? std::string() : systemError("cannot write " + path);
   if (::close(fd) != 0 && error.empty()) error = systemError("cannot write " + path);
   return error;

@@ -1,22 +1,43 @@
 #include "batch/BatchOptions.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
 
 const std::string_view batchUsage =
-    "usage: lootmine-scan [--site-host HOST[:PORT]] [--interval MS] [--default-chance TEXT]\n"
-    "                     [-o FILE] [-q] BASEFILE\n"
-    "       lootmine-scan [the same options] --url ADDRESS\n"
+    "usage: lootmine-scan [OPTION]... BASEFILE\n"
+    "       lootmine-scan [OPTION]... --url ADDRESS\n"
     "       lootmine-scan --help | --version\n"
-    "Scans the NPC pages linked from BASEFILE (one \"/\" and NPC id a line), or the\n"
-    "one page at ADDRESS, and writes the SQL drop list to FILE or standard output.\n"
-    "  --site-host HOST[:PORT]  the game database site (default: the one built in)\n"
+    "Scans the NPC pages linked from BASEFILE (one \"/\" and NPC id a line; \"-\" for\n"
+    "standard input), or the one page at ADDRESS, and writes the SQL drop list to\n"
+    "FILE or standard output.\n"
+    "  --site-host HOST[:PORT]  the game database site (default: the one built in,\n"
+    "                           or with --url the site the address names)\n"
     "  --interval MS            milliseconds between two pages (default 6000)\n"
     "  --default-chance TEXT    the chance of a row the page gives none (default 0.001)\n"
-    "  -o FILE                  write the SQL to FILE, whole or not at all\n"
-    "  -q                       no progress and no summary on standard error\n";
+    "  -o, --output FILE        write the SQL to FILE (\"-\": standard output), whole\n"
+    "                           or not at all\n"
+    "  --format sql|list        sql (the default): one statement that loads as it is;\n"
+    "                           list: the lines as the window shows them\n"
+    "  --url ADDRESS            only the page at ADDRESS\n"
+    "  --retries N              tries of a link that failed for a cause that may pass\n"
+    "                           (cannot connect, timed out, reset, bad answer, 5xx,\n"
+    "                           429), after the rest, heeding Retry-After (default 2)\n"
+    "  --db FILE                keep the harvest in the SQLite database FILE, each\n"
+    "                           page as it ends; the output then comes from it\n"
+    "  --resume                 with --db: fetch only the lines not fetched yet\n"
+    "  --failed FILE            write the links not fetched as a base file to run again\n"
+    "  --summary FILE           write the summary as JSON\n"
+    "  -q, --quiet              no progress and no summary on standard error\n"
+    "  -h, --help               this text\n"
+    "  -V, --version            the version\n"
+    "Exit status: 0 every link fetched, 3 some links failed, 1 the base, the output\n"
+    "or the database cannot be used, 2 a usage error, 128+N stopped by signal N.\n";
+
+const std::string_view batchUsageHint = "usage: lootmine-scan [OPTION]... BASEFILE | --url ADDRESS; try --help\n";
 
 namespace {
 
@@ -34,8 +55,10 @@ bool isHostCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
 }
 
-// A host name or IPv4 address, with an optional port of 1 to 65535. Anything
-// else (a slash, an "@", blanks) would change what the page addresses mean.
+}  // namespace
+
+// Anything but a host and a port (a slash, an "@", blanks) would change what
+// the page addresses mean.
 bool isSiteHost(std::string_view text) {
   size_t colon = text.find(':');
   std::string_view host = text.substr(0, colon);
@@ -45,53 +68,121 @@ bool isSiteHost(std::string_view text) {
   return isDigits(port) && fitsIn(port, 65535) && port.find_first_not_of('0') != std::string_view::npos;
 }
 
-struct OptionRule {
-  std::string_view name;
-  bool takesValue;
+namespace {
+
+// The options that have no short form.
+enum LongOnly {
+  siteHostOption = 256,
+  intervalOption,
+  defaultChanceOption,
+  urlOption,
+  formatOption,
+  retriesOption,
+  dbOption,
+  resumeOption,
+  failedOption,
+  summaryOption
 };
 
-constexpr OptionRule optionRules[] = {
-    {"--site-host", true}, {"--interval", true}, {"--default-chance", true}, {"-o", true},  {"--url", true},
-    {"-q", false},         {"--quiet", false},   {"--help", false},          {"-h", false}, {"--version", false}};
+constexpr uint32_t mostRetries = 100;
 
-const OptionRule* findOption(std::string_view name) {
-  for (const OptionRule& rule : optionRules)
-    if (rule.name == name) return &rule;
-  return nullptr;
-}
+const char shortOptions[] = ":o:qhV";
+
+const struct option longOptions[] = {
+    {"site-host", required_argument, nullptr, siteHostOption},
+    {"interval", required_argument, nullptr, intervalOption},
+    {"default-chance", required_argument, nullptr, defaultChanceOption},
+    {"output", required_argument, nullptr, 'o'},
+    {"format", required_argument, nullptr, formatOption},
+    {"url", required_argument, nullptr, urlOption},
+    {"retries", required_argument, nullptr, retriesOption},
+    {"db", required_argument, nullptr, dbOption},
+    {"resume", no_argument, nullptr, resumeOption},
+    {"failed", required_argument, nullptr, failedOption},
+    {"summary", required_argument, nullptr, summaryOption},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
 
 // Stores one option; answers the usage error, or the empty text.
-std::string applyOption(std::string_view name, std::string_view value, BatchArguments& parsed) {
+std::string applyOption(int option, std::string_view value, BatchArguments& parsed) {
   BatchOptions& options = parsed.options;
-  if (name == "--help" || name == "-h") parsed.command = BatchCommand::Help;
-  if (name == "--version" && parsed.command != BatchCommand::Help) parsed.command = BatchCommand::Version;
-  if (name == "-q" || name == "--quiet") options.quiet = true;
-  if (name == "--site-host") {
-    if (!isSiteHost(value)) return "--site-host wants HOST or HOST:PORT, not \"" + std::string(value) + "\"";
-    options.siteHost = std::string(value);
-  }
-  if (name == "--interval") {
-    if (!isDigits(value) || !fitsIn(value, std::numeric_limits<int32_t>::max()))
-      return "--interval wants milliseconds from 0 to 2147483647, not \"" + std::string(value) + "\"";
-    options.interval = std::string(value);
-  }
-  if (name == "--default-chance") options.defaultChance = std::string(value);
-  if (name == "-o") {
-    if (value.empty()) return "-o wants a file name";
-    options.outputPath = std::string(value);
-  }
-  if (name == "--url") {
-    if (value.empty()) return "--url wants an address";
-    options.url = std::string(value);
+  switch (option) {
+    case 'h':
+      parsed.command = BatchCommand::Help;
+      break;
+    case 'V':
+      parsed.command = BatchCommand::Version;
+      break;
+    case 'q':
+      options.quiet = true;
+      break;
+    case siteHostOption:
+      if (!isSiteHost(value)) return "--site-host wants HOST or HOST:PORT, not \"" + std::string(value) + "\"";
+      options.siteHost = std::string(value);
+      break;
+    case intervalOption:
+      if (!isDigits(value) || !fitsIn(value, std::numeric_limits<int32_t>::max()))
+        return "--interval wants milliseconds from 0 to 2147483647, not \"" + std::string(value) + "\"";
+      options.interval = std::string(value);
+      break;
+    case defaultChanceOption:
+      options.defaultChance = std::string(value);
+      break;
+    case 'o':
+      if (value.empty()) return "-o wants a file name";
+      options.outputPath = std::string(value);
+      break;
+    case formatOption:
+      if (value != "sql" && value != "list") return "--format wants sql or list, not \"" + std::string(value) + "\"";
+      options.format = value == "sql" ? BatchFormat::Sql : BatchFormat::List;
+      break;
+    case retriesOption:
+      if (!isDigits(value) || !fitsIn(value, mostRetries))
+        return "--retries wants a number from 0 to 100, not \"" + std::string(value) + "\"";
+      options.retries = std::stoi(std::string(value));
+      break;
+    case dbOption:
+      if (value.empty()) return "--db wants a file name";
+      options.database = std::string(value);
+      break;
+    case resumeOption:
+      options.resume = true;
+      break;
+    case failedOption:
+      if (value.empty()) return "--failed wants a file name";
+      options.failedPath = std::string(value);
+      break;
+    case summaryOption:
+      if (value.empty()) return "--summary wants a file name";
+      options.summaryPath = std::string(value);
+      break;
+    case urlOption:
+      if (value.empty()) return "--url wants an address";
+      options.url = std::string(value);
+      break;
   }
   return {};
 }
 
-std::string checkTarget(const BatchOptions& options, const std::vector<std::string_view>& operands) {
+// What getopt_long found wrong with the argument it stopped at.
+std::string optionError(int answer, const char* argument) {
+  std::string given = argument ? argument : "";
+  bool isLong = given.starts_with("--");
+  std::string name = isLong ? given.substr(0, given.find('=')) : "-" + std::string(1, static_cast<char>(optopt));
+  if (answer == ':') return name + " wants a value";
+  if (isLong && optopt != 0) return name + " takes no value";
+  return "unknown option " + name;
+}
+
+std::string checkTarget(const BatchOptions& options, const std::vector<std::string>& operands) {
   if (operands.size() > 1) return "only one BASEFILE, please";
   if (options.url && !operands.empty()) return "give either BASEFILE or --url, not both";
   if (!options.url && operands.empty()) return "no BASEFILE given";
   if (!operands.empty() && operands.front().empty()) return "BASEFILE is empty";
+  if (options.resume && !options.database) return "--resume wants --db";
   return {};
 }
 
@@ -100,40 +191,25 @@ std::string checkTarget(const BatchOptions& options, const std::vector<std::stri
 BatchArguments parseBatchArguments(const std::vector<std::string_view>& arguments) {
   BatchArguments parsed;
   parsed.command = BatchCommand::Scan;
-  std::vector<std::string_view> operands;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    std::string_view argument = arguments[i];
-    if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
-      operands.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    size_t equals = argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
-    std::string_view name = argument.substr(0, equals);
-    const OptionRule* rule = findOption(name);
-    std::string error;
-    if (!rule) {
-      error = "unknown option " + std::string(name);
-    } else if (!rule->takesValue && equals != std::string_view::npos) {
-      error = std::string(name) + " takes no value";
-    } else if (rule->takesValue && equals == std::string_view::npos && i + 1 >= arguments.size()) {
-      error = std::string(name) + " wants a value";
-    } else {
-      std::string_view value = !rule->takesValue                  ? std::string_view()
-                               : equals != std::string_view::npos ? argument.substr(equals + 1)
-                                                                  : arguments[++i];
-      error = applyOption(name, value, parsed);
-    }
+  // getopt_long takes a C argument vector, and may reorder it.
+  std::vector<std::string> texts{"lootmine-scan"};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  optind = 0;  // a fresh start for every call
+  opterr = 0;
+  int argc = static_cast<int>(texts.size());
+  for (int option; (option = getopt_long(argc, argv.data(), shortOptions, longOptions, nullptr)) != -1;) {
+    std::string error = option == '?' || option == ':' ? optionError(option, argv[optind - 1])
+                                                       : applyOption(option, optarg ? optarg : "", parsed);
     if (!error.empty()) return {BatchCommand::UsageError, parsed.options, error};
     if (parsed.command == BatchCommand::Help) return parsed;  // what follows --help does not matter
   }
   if (parsed.command != BatchCommand::Scan) return parsed;
+  std::vector<std::string> operands(argv.begin() + optind, argv.end() - 1);
   parsed.error = checkTarget(parsed.options, operands);
   if (!parsed.error.empty()) parsed.command = BatchCommand::UsageError;
-  if (!operands.empty()) parsed.options.baseFile = std::string(operands.front());
+  if (!operands.empty()) parsed.options.baseFile = operands.front();
   return parsed;
 }

@@ -49,30 +49,66 @@ std::string writeDirectly(const std::string& path, const std::vector<std::string
 }  // namespace
 
 std::string writeLinesToFile(const std::string& path, const std::vector<std::string>& lines, const StopSince& stop) {
+  PendingOutput output;
+  if (std::string error = output.open(path, -1); !error.empty()) return error;
+  return output.commit(lines, stop);
+}
+
+PendingOutput::~PendingOutput() {
+  if (way_ != Way::Replace || fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(siblingPath_.c_str());
+}
+
+std::string PendingOutput::open(const std::optional<std::string>& path, int stdoutFd) {
+  if (!path || *path == "-") {
+    fd_ = stdoutFd;
+    return {};
+  }
   OutputTarget target;
   std::string error;
-  if (!resolveOutputTarget(path, target, error)) return error;
-  if (target.way == OutputWay::Direct) return writeDirectly(target.path, lines, stop);
+  if (!resolveOutputTarget(*path, target, error)) return error;
+  path_ = target.path;
+  way_ = target.way == OutputWay::Direct ? Way::Direct : target.way == OutputWay::InPlace ? Way::InPlace : Way::Replace;
+  if (way_ == Way::Direct) return {};
   bool regular = target.exists && S_ISREG(target.status.st_mode);
-  if (regular && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
-    return systemError("cannot write " + target.path);
-  if (target.way == OutputWay::InPlace) return writeInPlace(target.path, lines);
-
-  std::string siblingPath;
-  int fd = createSibling(folderOf(target.path), nameOf(target.path), siblingPath);
-  if (fd < 0) return systemError("cannot create a file beside " + target.path);
-  if (regular && !takeOwnerAndMode(fd, target.status)) {
+  if (regular && ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0)
+    return systemError("cannot write " + path_);
+  if (way_ == Way::InPlace) return {};
+  fd_ = createSibling(folderOf(path_), nameOf(path_), siblingPath_);
+  if (fd_ < 0) return systemError("cannot create a file beside " + path_);
+  if (regular && !takeOwnerAndMode(fd_, target.status)) {
     // Renamed over, the file would change hands: it is written into instead.
-    ::close(fd);
-    ::unlink(siblingPath.c_str());
-    return writeInPlace(target.path, lines);
+    ::close(fd_);
+    ::unlink(siblingPath_.c_str());
+    fd_ = -1;
+    way_ = Way::InPlace;
   }
-  error = writeLines(fd, lines);
-  if (!error.empty()) error = target.path + ": " + error;
-  if (error.empty() && ::fsync(fd) != 0) error = systemError("fsync");
-  if (::close(fd) != 0 && error.empty()) error = systemError("close");
-  if (error.empty() && ::rename(siblingPath.c_str(), target.path.c_str()) != 0)
-    error = systemError("cannot rename to " + target.path);
-  if (!error.empty()) ::unlink(siblingPath.c_str());
+  return {};
+}
+
+std::string PendingOutput::commit(const std::vector<std::string>& lines, const StopSince& stop) {
+  switch (way_) {
+    case Way::Descriptor:
+      return writeLines(fd_, lines, stop);
+    case Way::Direct:
+      return writeDirectly(path_, lines, stop);
+    case Way::InPlace:
+      return writeInPlace(path_, lines);
+    case Way::Replace:
+      break;
+  }
+  return commitReplacement(lines);
+}
+
+std::string PendingOutput::commitReplacement(const std::vector<std::string>& lines) {
+  std::string error = writeLines(fd_, lines);
+  if (!error.empty()) error = path_ + ": " + error;
+  if (error.empty() && ::fsync(fd_) != 0) error = systemError("fsync");
+  if (::close(fd_) != 0 && error.empty()) error = systemError("close");
+  fd_ = -1;
+  if (error.empty() && ::rename(siblingPath_.c_str(), path_.c_str()) != 0)
+    error = systemError("cannot rename to " + path_);
+  if (!error.empty()) ::unlink(siblingPath_.c_str());
   return error;
 }

@@ -3,6 +3,7 @@
 // Writing the harvested lines: each line's bytes as the list holds them,
 // followed by "\n".
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,3 +31,35 @@ std::string writeLines(int fd, const std::vector<std::string>& lines, const Stop
 // or the empty text.
 std::string writeLinesToFile(const std::string& path, const std::vector<std::string>& lines,
                              const StopSince& stop = StopSince());
+
+// Where the lines go, opened before the scan begins so that a path that
+// cannot be written fails before anything is fetched, and written once, at
+// the end, as writeLinesToFile writes (which is this, opened and written at
+// once): the new file beside a regular file is made, and takes the old
+// file's owner and mode, when it is opened; a device or a FIFO is opened
+// only when the lines go out, since a FIFO waits for its reader.
+class PendingOutput {
+ public:
+  PendingOutput() = default;
+  // A new file that was never put in place is removed.
+  ~PendingOutput();
+  PendingOutput(const PendingOutput&) = delete;
+  PendingOutput& operator=(const PendingOutput&) = delete;
+
+  // path none or "-": the open descriptor stdoutFd. Answers the error, or
+  // the empty text.
+  std::string open(const std::optional<std::string>& path, int stdoutFd);
+  // Writes the lines; a stop signal since stop began ends a wait for the
+  // output. Answers the error, or the empty text.
+  std::string commit(const std::vector<std::string>& lines, const StopSince& stop = StopSince());
+
+ private:
+  enum class Way { Descriptor, Direct, InPlace, Replace };
+
+  std::string commitReplacement(const std::vector<std::string>& lines);
+
+  Way way_ = Way::Descriptor;
+  std::string path_;
+  std::string siblingPath_;
+  int fd_ = -1;
+};

@@ -72,6 +72,10 @@ void BatchProgress::finish(const BatchTally& tally) {
         " rows rejected by the row check" + tooBigForMemory(tally) + "\n");
 }
 
+void BatchProgress::summaryLine(const std::string& text) {
+  if (mode_ != ProgressMode::Quiet) write(text + "\n");
+}
+
 void BatchProgress::notice(const std::string& text) {
   endLiveLine();
   write("lootmine-scan: " + text + "\n");

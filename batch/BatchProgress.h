@@ -31,6 +31,8 @@ class BatchProgress {
   void pageTooBigForMemory(const BatchTally& tally);
   // Ends a live line, then writes the summary (nothing when quiet).
   void finish(const BatchTally& tally);
+  // One more line of the summary, after finish (nothing when quiet).
+  void summaryLine(const std::string& text);
   // A message that is written whatever the mode, on a line of its own.
   void notice(const std::string& text);
 

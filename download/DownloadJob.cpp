@@ -54,7 +54,12 @@ class DownloadJob::SessionHold {
 };
 
 void DownloadJob::run() {
-  if (openAndFetch()) onUi([&] { side_.fireFinished(); });
+  if (openAndFetch()) onUi([this, result = result_] { side_.fireFinished(result); });
+}
+
+void DownloadJob::failed(platform::InternetError error) {
+  if (error.failure == platform::InternetFailure::None) error = {platform::InternetFailure::Other, "no cause told"};
+  if (result_.error.failure == platform::InternetFailure::None) result_.error = std::move(error);
 }
 
 bool DownloadJob::openAndFetch() {
@@ -64,7 +69,10 @@ bool DownloadJob::openAndFetch() {
   if (!onUi([&] { proxy = side_.readProxy(); })) return false;
   // A list that names no proxy leaves the system's settings in force.
   if (session && !proxy.empty()) (void)session->setProxy(proxy);
-  if (session) fetch(*session);
+  if (session)
+    fetch(*session);
+  else
+    failed({platform::InternetFailure::Other, "the Internet layer opened no session"});
   return true;  // the Internet handle closes here, before Finished
 }
 
@@ -73,8 +81,10 @@ void DownloadJob::fetch(platform::InternetSession& session) {
   if (!onUi([&] { address = side_.readAddress(); })) return;
   std::unique_ptr<platform::InternetRequest> request = session.openUrl(
       address.url, rangeHeader(address), platform::INTERNET_FLAG_RELOAD | platform::INTERNET_FLAG_NO_AUTH);
-  if (!request) return;
-  if (request->statusCode().value_or(0) == statusProxyAuthenticationRequired && !authenticate(*request)) return;
+  if (!request) return failed(session.lastError());
+  result_.status = request->statusCode().value_or(0);
+  result_.retryAfter = request->headerValue("Retry-After").value_or("");
+  if (result_.status == statusProxyAuthenticationRequired && !authenticate(*request)) return;
   std::string fileName;
   if (!onUi([&] { fileName = side_.readFileName(); })) return;
   bool inMemory = fileName.empty();
@@ -104,9 +114,14 @@ bool DownloadJob::readBody(platform::InternetRequest& request, platform::TStream
   char buffer[readBufferSize];
   int32_t received = 0;
   for (;;) {
-    size_t n = request.read(buffer, sizeof buffer).value_or(0);
+    std::optional<size_t> got = request.read(buffer, sizeof buffer);
+    if (!got) failed(request.error());
+    size_t n = got.value_or(0);
     // Past the memory bound the loop ends as after a failed read.
-    if (inMemory && body.size() + static_cast<int64_t>(n) > memoryLimit_) n = 0;
+    if (inMemory && body.size() + static_cast<int64_t>(n) > memoryLimit_) {
+      n = 0;
+      failed({platform::InternetFailure::TooBig, "the page is larger than " + std::to_string(memoryLimit_) + " bytes"});
+    }
     // A file that cannot be written takes nothing and says nothing; a write
     // of 0 bytes cuts the file off at its end. A body kept in memory that
     // finds no memory for the bytes ends the loop as well: it is no page any

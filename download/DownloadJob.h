@@ -29,6 +29,16 @@ struct DownloadAddress {
   int32_t size = 0;
 };
 
+// How a download ended: what a program watching the downloader needs to tell
+// a page from a failure.
+struct DownloadResult {
+  // The HTTP status of the answer; 0 when none came. The status is asked once,
+  // so after a 407 answered with credentials it stays 407.
+  uint32_t status = 0;
+  platform::InternetError error;  // why no whole answer came; no failure when one did
+  std::string retryAfter;         // the answer's Retry-After field, as it came
+};
+
 struct ProxyCredentials {
   std::string user;
   std::string password;
@@ -45,7 +55,7 @@ class DownloadSide {
   virtual void fireProgress(int32_t received) = 0;
   // The body at position 0, or null when it went to a file.
   virtual void fireDownloaded(platform::TStream* body) = 0;
-  virtual void fireFinished() = 0;
+  virtual void fireFinished(const DownloadResult& result) = 0;
 
  protected:
   ~DownloadSide() = default;
@@ -92,12 +102,14 @@ class DownloadJob : public std::enable_shared_from_this<DownloadJob> {
   bool authenticate(platform::InternetRequest& request);
   // The read loop; false when the job was cancelled in it.
   bool readBody(platform::InternetRequest& request, platform::TStream& body, bool inMemory);
+  void failed(platform::InternetError error);
   void deliver(std::unique_ptr<platform::TStream> body, bool inMemory);
 
   DownloadSide& side_;
   platform::Internet& internet_;
   platform::Platform* ui_;
   int64_t memoryLimit_;
+  DownloadResult result_;  // the worker's own until Finished
   std::atomic<bool> cancelled_{false};
   std::mutex mutex_;  // guards the two below
   bool waitingOnUi_ = false;

@@ -25,6 +25,7 @@ void THIHTTP_Get::Download(TData& data, uint16_t) {
   retire();
   stored_ = data;
   busy_ = true;
+  result_ = {};
   DownloadSide& side = *this;
   auto job = std::make_shared<DownloadJob>(side, internet_, RunInCaller ? nullptr : &platform_, MemoryLimit);
   job_ = job;
@@ -45,7 +46,7 @@ void THIHTTP_Get::startWorker(const std::shared_ptr<DownloadJob>& job) {
   } catch (const std::system_error&) {
     // No thread to be had: the download ends as one that could not start.
     job_.reset();
-    fireFinished();
+    fireFinished({0, {platform::InternetFailure::Other, "no thread for the download"}, {}});
   }
 }
 
@@ -83,6 +84,14 @@ bool THIHTTP_Get::loopRuns() {
 
 void THIHTTP_Get::Busy(TData& data, uint16_t) { data = dtInteger(busy_ ? 1 : 0); }
 
+void THIHTTP_Get::Status(TData& data, uint16_t) { data = dtInteger(static_cast<int32_t>(result_.status)); }
+
+void THIHTTP_Get::Reason(TData& data, uint16_t) { data = dtString(std::string(failureName(result_.error.failure))); }
+
+void THIHTTP_Get::ReasonText(TData& data, uint16_t) { data = dtString(result_.error.message); }
+
+void THIHTTP_Get::RetryAfter(TData& data, uint16_t) { data = dtString(result_.retryAfter); }
+
 std::string THIHTTP_Get::readProxy() {
   TData none;
   return readString(none, dataIn.Proxy, Proxy).str();
@@ -115,7 +124,8 @@ void THIHTTP_Get::fireDownloaded(platform::TStream* body) {
     fireNull(out.Downloaded);
 }
 
-void THIHTTP_Get::fireFinished() {
+void THIHTTP_Get::fireFinished(const DownloadResult& result) {
   busy_ = false;
+  result_ = result;
   fireNull(out.Finished);
 }

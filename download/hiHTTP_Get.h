@@ -69,6 +69,16 @@ class THIHTTP_Get final : private DownloadSide {
   void Download(TData& data, uint16_t index);
   // Integer 1 from Download until that download's Finished, 0 otherwise.
   void Busy(TData& data, uint16_t index);
+  // How the last finished download ended, from its Finished until the next
+  // Download (nothing before that): Status, the HTTP status of its answer
+  // as an Integer (0: no answer); Reason, why no whole answer came ("cannot
+  // connect", "timed out", ...; the empty text when one did); ReasonText,
+  // the Internet layer's own message for it; RetryAfter, the answer's
+  // Retry-After field as it came (the empty text without one).
+  void Status(TData& data, uint16_t index);
+  void Reason(TData& data, uint16_t index);
+  void ReasonText(TData& data, uint16_t index);
+  void RetryAfter(TData& data, uint16_t index);
 
  private:
   std::string readProxy() override;
@@ -77,7 +87,7 @@ class THIHTTP_Get final : private DownloadSide {
   std::string readFileName() override;
   void fireProgress(int32_t received) override;
   void fireDownloaded(platform::TStream* body) override;
-  void fireFinished() override;
+  void fireFinished(const DownloadResult& result) override;
 
   // A worker cancelled while it waited for this thread, kept until it is over.
   struct RetiredWorker {
@@ -95,6 +105,7 @@ class THIHTTP_Get final : private DownloadSide {
   platform::Internet& internet_;
   TData stored_;
   bool busy_ = false;
+  DownloadResult result_;
   std::shared_ptr<DownloadJob> job_;
   std::thread worker_;
   std::shared_ptr<std::atomic<bool>> workerOver_;  // set once worker_ is over

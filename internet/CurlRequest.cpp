@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "internet/CurlFailure.h"
 #include "internet/CurlSession.h"
 #include "internet/InternetText.h"
 
@@ -65,9 +66,14 @@ CurlRequest::~CurlRequest() {
 }
 
 bool CurlRequest::start(const std::string& address, const std::vector<std::string>& headerLines, uint32_t flags) {
-  if (!easy_ || !configure(address, flags) || !addHeaderLines(headerLines)) return false;
-  if ((flags & INTERNET_FLAG_RELOAD) && !addHeaderLines({"Cache-Control: no-cache", "Pragma: no-cache"})) return false;
-  if (!attach()) return false;
+  if (!easy_) return fail(InternetFailure::Other, "curl_easy_init failed");
+  std::optional<ParsedAddress> parsed = parseAddress(address);
+  if (!parsed) return fail(InternetFailure::BadAddress, "the address cannot be parsed");
+  if (!configure(parsed->url, parsed->scheme, flags) || !addHeaderLines(headerLines))
+    return fail(InternetFailure::Other, "curl refused a setting");
+  if ((flags & INTERNET_FLAG_RELOAD) && !addHeaderLines({"Cache-Control: no-cache", "Pragma: no-cache"}))
+    return fail(InternetFailure::Other, "curl refused a header");
+  if (!attach()) return fail(InternetFailure::Other, "curl_multi_add_handle failed");
   return awaitHeaders();
 }
 
@@ -75,18 +81,17 @@ bool CurlRequest::awaitHeaders() {
   // Connecting has an allowance of its own before the silence counts.
   const CurlSettings& settings = session_->settings();
   giveUpAt_ = Clock::now() + settings.connectTimeout + settings.readTimeout;
+  if (!pumpUntil([this] { return headersDone_; })) return false;
   // curl takes an answer cut off inside its headers for a whole one.
-  return pumpUntil([this] { return headersDone_; }) && headersDone_;
+  return headersDone_ || fail(InternetFailure::BadAnswer, "the answer ended inside its headers");
 }
 
 void CurlRequest::heard() { giveUpAt_ = Clock::now() + session_->settings().readTimeout; }
 
-bool CurlRequest::configure(const std::string& address, uint32_t flags) {
-  std::optional<ParsedAddress> parsed = parseAddress(address);
-  if (!parsed) return false;
+bool CurlRequest::configure(const std::string& url, const std::string& scheme, uint32_t flags) {
   const CurlSettings& settings = session_->settings();
   long refuseCredentials = (flags & INTERNET_FLAG_NO_AUTH) ? 1L : 0L;
-  return setOption(easy_, CURLOPT_URL, parsed->url.c_str()) && setOption(easy_, CURLOPT_PROTOCOLS_STR, "http,https") &&
+  return setOption(easy_, CURLOPT_URL, url.c_str()) && setOption(easy_, CURLOPT_PROTOCOLS_STR, "http,https") &&
          setOption(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") && setOption(easy_, CURLOPT_FOLLOWLOCATION, 1L) &&
          setOption(easy_, CURLOPT_MAXREDIRS, settings.maxRedirects) &&
          setOption(easy_, CURLOPT_DISALLOW_USERNAME_IN_URL, refuseCredentials) &&
@@ -102,7 +107,7 @@ bool CurlRequest::configure(const std::string& address, uint32_t flags) {
          setOption(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) && setOption(easy_, CURLOPT_WRITEFUNCTION, onBody) &&
          setOption(easy_, CURLOPT_WRITEDATA, this) && setOption(easy_, CURLOPT_HEADERFUNCTION, onHeader) &&
          setOption(easy_, CURLOPT_HEADERDATA, this) && setOption(easy_, CURLOPT_PRIVATE, this) &&
-         configureProxy(parsed->scheme);
+         setOption(easy_, CURLOPT_ERRORBUFFER, errorBuffer_) && configureProxy(scheme);
 }
 
 bool CurlRequest::configureProxy(const std::string& scheme) {
@@ -138,7 +143,13 @@ void CurlRequest::detach() {
   (void)curl_multi_remove_handle(session_->multi(), easy_);
 }
 
-bool CurlRequest::fail() {
+bool CurlRequest::note(InternetFailure failure, std::string message) {
+  if (error_.failure == InternetFailure::None) error_ = {failure, std::move(message)};
+  return false;
+}
+
+bool CurlRequest::fail(InternetFailure failure, std::string message) {
+  note(failure, std::move(message));
   failed_ = true;
   detach();
   return false;
@@ -147,25 +158,34 @@ bool CurlRequest::fail() {
 void CurlRequest::finished(CURLcode result) {
   done_ = true;
   result_ = result;
+  if (result == CURLE_OK) return;
+  long redirects = 0;
+  long port = 0;
+  (void)curl_easy_getinfo(easy_, CURLINFO_REDIRECT_COUNT, &redirects);
+  (void)curl_easy_getinfo(easy_, CURLINFO_PRIMARY_PORT, &port);
+  InternetError error = curlError(result, errorBuffer_, {redirects > 0, port > 0});
+  note(error.failure, std::move(error.message));
 }
 
 bool CurlRequest::pumpUntil(const std::function<bool()>& satisfied) {
   for (;;) {
-    if (session_->aborted() || !session_->perform()) return fail();
+    if (session_->aborted()) return fail(InternetFailure::Aborted, "the session was stopped");
+    if (!session_->perform()) return fail(InternetFailure::Other, "curl_multi_perform failed");
     if (satisfied()) return true;
     if (done_) {
       detach();
       return result_ == CURLE_OK;
     }
     auto left = std::chrono::ceil<std::chrono::milliseconds>(giveUpAt_ - Clock::now());
-    if (left.count() <= 0) return fail();
-    if (!session_->wait(std::min(left, std::chrono::milliseconds{1000}))) return fail();
+    if (left.count() <= 0) return fail(InternetFailure::TimedOut, "nothing heard from the server for too long");
+    if (!session_->wait(std::min(left, std::chrono::milliseconds{1000})))
+      return fail(InternetFailure::Other, "curl_multi_poll failed");
   }
 }
 
 bool CurlRequest::resume() {
   paused_ = false;
-  if (curl_easy_pause(easy_, CURLPAUSE_CONT) != CURLE_OK) return fail();
+  if (curl_easy_pause(easy_, CURLPAUSE_CONT) != CURLE_OK) return fail(InternetFailure::Other, "curl_easy_pause failed");
   return true;
 }
 
@@ -176,7 +196,7 @@ std::optional<uint32_t> CurlRequest::statusCode() {
 }
 
 std::optional<size_t> CurlRequest::read(char* buffer, size_t count) {
-  if (session_->aborted()) return std::nullopt;
+  if (session_->aborted()) return note(InternetFailure::Aborted, "the session was stopped"), std::nullopt;
   if (unread() == 0 && !failed_ && !done_) {
     if (paused_ && !resume()) return std::nullopt;
     heard();
@@ -194,16 +214,39 @@ std::optional<size_t> CurlRequest::read(char* buffer, size_t count) {
 
 bool CurlRequest::sendAgain(const std::string& extraHeaders) {
   std::optional<std::vector<std::string>> lines = splitHeaderLines(extraHeaders);
-  if (session_->aborted() || !lines) return false;
+  if (session_->aborted()) return note(InternetFailure::Aborted, "the session was stopped");
+  if (!lines) return note(InternetFailure::Other, "a header line holds a control character");
   detach();
-  if (!addHeaderLines(*lines)) return fail();
+  if (!addHeaderLines(*lines)) return fail(InternetFailure::Other, "curl refused a header");
   chunk_.clear();
   chunkRead_ = 0;
   paused_ = failed_ = done_ = headersDone_ = responseRedirects_ = false;
   result_ = CURLE_OK;
+  error_ = {};
+  errorBuffer_[0] = '\0';
   responseStatus_ = 0;
-  if (!attach()) return fail();
+  if (!attach()) return fail(InternetFailure::Other, "curl_multi_add_handle failed");
   return awaitHeaders();
+}
+
+// An answer's fields are kept up to a bound: a server that sends megabytes
+// of them gets the first ones asked about.
+void CurlRequest::keepHeaderLine(std::string_view line) {
+  constexpr size_t keptBytes = 64 * 1024;
+  if (headersDone_ || line.find(':') == std::string_view::npos || headerBytes_ + line.size() > keptBytes) return;
+  headerBytes_ += line.size();
+  responseHeaders_.emplace_back(line);
+}
+
+std::optional<std::string> CurlRequest::headerValue(std::string_view name) const {
+  for (const std::string& line : responseHeaders_) {
+    if (line.size() <= name.size() || line[name.size()] != ':' || !startsWithNoCase(line, name)) continue;
+    size_t start = line.find_first_not_of(" \t", name.size() + 1);
+    size_t end = line.find_last_not_of(" \t\r\n");
+    if (start == std::string::npos || end < start) return std::string();
+    return line.substr(start, end - start + 1);
+  }
+  return std::nullopt;
 }
 
 size_t CurlRequest::onBody(char* data, size_t size, size_t count, void* self) {
@@ -233,9 +276,13 @@ void CurlRequest::takeHeaderLine(std::string_view line) {
   if (long status = statusOfLine(line)) {
     responseStatus_ = status;
     responseRedirects_ = false;
+    responseHeaders_.clear();
+    headerBytes_ = 0;
   } else if (startsWithNoCase(line, "location:")) {
     responseRedirects_ = true;
-  } else if (line == "\r\n" || line == "\n") {
+  }
+  keepHeaderLine(line);
+  if (line == "\r\n" || line == "\n") {
     // The end of one answer's headers. Interim answers and redirects that
     // curl goes on to follow are not the answer the request waits for.
     bool interim = responseStatus_ < 200;

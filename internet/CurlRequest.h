@@ -32,12 +32,14 @@ class CurlRequest final : public InternetRequest {
 
   // Sends the GET and waits for the final answer's headers (redirects
   // followed). Answers false when the request cannot be made or no answer
-  // comes.
+  // comes; error() tells why.
   bool start(const std::string& address, const std::vector<std::string>& headerLines, uint32_t flags);
 
   std::optional<uint32_t> statusCode() override;
   std::optional<size_t> read(char* buffer, size_t count) override;
   bool sendAgain(const std::string& extraHeaders) override;
+  InternetError error() const override { return error_; }
+  std::optional<std::string> headerValue(std::string_view name) const override;
 
   // The session tells the request that its transfer has ended.
   void finished(CURLcode result);
@@ -45,16 +47,20 @@ class CurlRequest final : public InternetRequest {
  private:
   using Clock = std::chrono::steady_clock;
 
-  bool configure(const std::string& address, uint32_t flags);
+  bool configure(const std::string& url, const std::string& scheme, uint32_t flags);
   bool configureProxy(const std::string& address);
   bool addHeaderLines(const std::vector<std::string>& lines);
   bool attach();
   void detach();
-  bool fail();
+  // Keeps the cause of a failure unless one is kept already; answers false.
+  bool note(InternetFailure failure, std::string message);
+  // The same, and ends the transfer.
+  bool fail(InternetFailure failure, std::string message);
   // Waits for the answer's headers; false when they never all come.
   bool awaitHeaders();
   // Drives the transfer until satisfied() holds or it ends; false when it
-  // failed, was aborted or nothing arrived until giveUpAt_.
+  // failed, was aborted or nothing arrived until giveUpAt_ (error_ says
+  // which).
   bool pumpUntil(const std::function<bool()>& satisfied);
   // Every byte of the answer puts the end of the wait off by the read timeout.
   void heard();
@@ -65,6 +71,7 @@ class CurlRequest final : public InternetRequest {
   static size_t onHeader(char* data, size_t size, size_t count, void* self);
   size_t takeBody(const char* data, size_t size);
   void takeHeaderLine(std::string_view line);
+  void keepHeaderLine(std::string_view line);
 
   std::shared_ptr<CurlSession> session_;  // outlives easy_
   CURL* easy_;
@@ -77,8 +84,12 @@ class CurlRequest final : public InternetRequest {
   bool failed_ = false;
   bool done_ = false;
   CURLcode result_ = CURLE_OK;
+  InternetError error_;
+  char errorBuffer_[CURL_ERROR_SIZE] = {};
   bool headersDone_ = false;
   long responseStatus_ = 0;
+  std::vector<std::string> responseHeaders_;  // of the answer being read
+  size_t headerBytes_ = 0;
   bool responseRedirects_ = false;
   Clock::time_point giveUpAt_;
 };

@@ -19,12 +19,14 @@ bool CurlSession::setProxy(const std::string& proxyList) {
 
 std::unique_ptr<InternetRequest> CurlSession::openUrl(const std::string& url, const std::string& extraHeaders,
                                                       uint32_t flags) {
-  if (aborted()) return nullptr;
+  lastError_ = {};
+  if (aborted()) return lastError_ = {InternetFailure::Aborted, "the session was stopped"}, nullptr;
   std::optional<std::string> address = encodeAddress(url);
+  if (!address) return lastError_ = {InternetFailure::BadAddress, "the address holds a control character"}, nullptr;
   std::optional<std::vector<std::string>> headerLines = splitHeaderLines(extraHeaders);
-  if (!address || !headerLines) return nullptr;
+  if (!headerLines) return lastError_ = {InternetFailure::Other, "a header line holds a control character"}, nullptr;
   auto request = std::make_unique<CurlRequest>(shared_from_this());
-  if (!request->start(*address, *headerLines, flags)) return nullptr;
+  if (!request->start(*address, *headerLines, flags)) return lastError_ = request->error(), nullptr;
   return request;
 }
 

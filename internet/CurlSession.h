@@ -30,6 +30,7 @@ class CurlSession final : public InternetSession, public std::enable_shared_from
   std::unique_ptr<InternetRequest> openUrl(const std::string& url, const std::string& extraHeaders,
                                            uint32_t flags) override;
   void abort() override;
+  InternetError lastError() const override { return lastError_; }
 
   // For the session's requests.
   CURLM* multi() const { return multi_; }
@@ -50,6 +51,7 @@ class CurlSession final : public InternetSession, public std::enable_shared_from
   CurlSettings settings_;
   std::optional<std::string> proxyList_;
   std::atomic<bool> aborted_{false};
+  InternetError lastError_;
 };
 
 }  // namespace platform

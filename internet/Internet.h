@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -29,6 +30,31 @@ namespace platform {
 // itself (credentials written into the address are refused).
 inline constexpr uint32_t INTERNET_FLAG_RELOAD = 0x80000000u;
 inline constexpr uint32_t INTERNET_FLAG_NO_AUTH = 0x00040000u;
+
+// Why a request could not be opened, or why its answer broke off.
+enum class InternetFailure {
+  None,
+  BadAddress,       // no http or https address, or one that cannot be sent
+  NameNotResolved,  // the host (or the proxy) has no address
+  CannotConnect,    // nobody answers at the address, or TLS refused the peer
+  TimedOut,         // connecting or a wait for the answer lasted too long
+  Reset,            // the connection broke off while sending or receiving
+  BadAnswer,        // what came back is no (whole) HTTP answer
+  RedirectRefused,  // too many redirects, or one to an address not fetched
+  TooBig,           // the answer is larger than anyone wants to keep
+  Aborted,          // the session was stopped
+  Other,
+};
+
+// The words a failure is told by ("cannot connect"); the empty text for None.
+std::string_view failureName(InternetFailure failure);
+
+// The cause of a failure: its kind and the backend's own message ("Failed to
+// connect to 127.0.0.1 port 1 after 0 ms: Connection refused").
+struct InternetError {
+  InternetFailure failure = InternetFailure::None;
+  std::string message;
+};
 
 class InternetRequest {
  public:
@@ -44,6 +70,11 @@ class InternetRequest {
   // "\r\n") added; the new answer is then read through this request.
   // Answers whether the new answer's headers arrived.
   virtual bool sendAgain(const std::string& extraHeaders) = 0;
+  // Why the last read (or sendAgain) failed; no failure while none has.
+  virtual InternetError error() const { return {}; }
+  // The value of the answer's header field name (any case), as
+  // HttpQueryInfo gives it; nothing when the answer has none.
+  virtual std::optional<std::string> headerValue(std::string_view) const { return std::nullopt; }
 };
 
 class InternetSession {
@@ -60,6 +91,9 @@ class InternetSession {
   // Nothing when the address cannot be opened or the headers never come.
   virtual std::unique_ptr<InternetRequest> openUrl(const std::string& url, const std::string& extraHeaders,
                                                    uint32_t flags) = 0;
+  // Why the last openUrl answered nothing, as GetLastError would tell after
+  // InternetOpenUrl.
+  virtual InternetError lastError() const { return {}; }
   // From any thread: stops the session for good. A blocked open or read
   // returns promptly (failing), and every later one fails at once.
   virtual void abort() = 0;

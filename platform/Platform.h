@@ -117,6 +117,13 @@ class ListBox : public Control {
   // they are may take them over instead of copying.
   virtual void addLine(Bytes&& line) { addLine(static_cast<const Bytes&>(line)); }
   virtual std::vector<Bytes> lines() const = 0;
+  // The lines from index first on, for a reader that has the ones before.
+  virtual std::vector<Bytes> linesFrom(int first) const {
+    std::vector<Bytes> all = lines();
+    if (first <= 0) return all;
+    if (static_cast<size_t>(first) >= all.size()) return {};
+    return {all.begin() + first, all.end()};
+  }
   virtual int count() const = 0;
   virtual int selectedIndex() const = 0;  // -1: none
 };

@@ -5,14 +5,26 @@
 // the elements.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // One download's end, once the chain behind its page has run.
 struct TPageReport {
   size_t rows = 0;     // tuples the page added to the result list
   size_t refused = 0;  // rows of the page the row check held back
   std::string title;   // what the title label shows now
+  std::string npcId;   // the NPC id its rows were written with
+  // How the download ended, as the downloader tells it: the HTTP status of
+  // the answer (0: none came) and, when no whole answer came, the reason
+  // ("cannot connect", "timed out", ...) with the Internet layer's message.
+  int32_t status = 0;
+  std::string reason;
+  std::string reasonText;
+  std::string retryAfter;  // the answer's Retry-After field, as it came
+  // The tuples the page added, as the list holds them.
+  std::vector<std::string> tuples;
   // The page could not be processed in the memory there was and was dropped
   // whole: it added no row.
   bool tooBigForMemory = false;

@@ -2,8 +2,18 @@
 
 #include <string>
 
-TSchemeReporter::TSchemeReporter(TSchemeObserver* observer, const THIListBox& results, const THILabel& title)
-    : observer_(observer), results_(results), title_(title) {}
+TSchemeReporter::TSchemeReporter(TSchemeObserver* observer, const THIListBox& results, const THILabel& title,
+                                 const THIEdit& npcId)
+    : observer_(observer), results_(results), title_(title), npcId_(npcId) {}
+
+namespace {
+
+std::string readLinkText(const TLink& input) {
+  TData none;
+  return readString(none, input).str();
+}
+
+}  // namespace
 
 size_t TSchemeReporter::rowsInList() const {
   // Counted, not copied: the list grows with every page of a long scan.
@@ -21,6 +31,14 @@ void TSchemeReporter::PageFinished(TData&, uint16_t) {
   report.refused = refusedOnPage_;
   report.tooBigForMemory = tooBigOnPage_;
   if (platform::Label* label = title_.label()) report.title = label->text();
+  if (platform::Edit* edit = npcId_.edit()) report.npcId = edit->text();
+  report.status = readLinkInteger(dataIn.Status);
+  report.reason = readLinkText(dataIn.Reason);
+  report.reasonText = readLinkText(dataIn.ReasonText);
+  report.retryAfter = readLinkText(dataIn.RetryAfter);
+  // The header line comes first, so the page's rows start after the rows before.
+  platform::ListBox* list = results_.listBox();
+  if (observer_ && list && report.rows > 0) report.tuples = list->linesFrom(static_cast<int>(rowsBefore_) + 1);
   rowsBefore_ = rows;
   refusedOnPage_ = 0;
   tooBigOnPage_ = false;

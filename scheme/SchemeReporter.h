@@ -10,17 +10,23 @@
 #include <cstdint>
 
 #include "elements/Share.h"
+#include "elements/hiEdit.h"
 #include "elements/hiLabel.h"
 #include "elements/hiListBox.h"
 #include "scheme/SchemeObserver.h"
 
 class TSchemeReporter {
  public:
-  // results and title: the list and the label the pages are shown in.
-  TSchemeReporter(TSchemeObserver* observer, const THIListBox& results, const THILabel& title);
+  // results and title: the list and the label the pages are shown in;
+  // npcId: the field that holds the NPC id the rows are written with.
+  TSchemeReporter(TSchemeObserver* observer, const THIListBox& results, const THILabel& title, const THIEdit& npcId);
 
   struct {
-    TLink Busy;  // Integer: 1 while a download is on its way
+    TLink Busy;        // Integer: 1 while a download is on its way
+    TLink Status;      // Integer: the last download's HTTP status
+    TLink Reason;      // String: why the last download failed
+    TLink ReasonText;  // String: the Internet layer's message for it
+    TLink RetryAfter;  // String: the last answer's Retry-After field
   } dataIn;
 
   // Inputs.
@@ -36,6 +42,7 @@ class TSchemeReporter {
   TSchemeObserver* observer_;
   const THIListBox& results_;
   const THILabel& title_;
+  const THIEdit& npcId_;
   size_t rowsBefore_ = 0;
   size_t refusedOnPage_ = 0;
   bool tooBigOnPage_ = false;

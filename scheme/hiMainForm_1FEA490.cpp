@@ -59,8 +59,12 @@ TSchemeControls TClassMainForm_1FEA490::controls() const {
 
 // The reporter listens on outputs nothing else is linked to.
 void TClassMainForm_1FEA490::linkReporter() {
-  reporter_ = std::make_unique<TSchemeReporter>(observer_, *ResultList, *TitleLabel);
+  reporter_ = std::make_unique<TSchemeReporter>(observer_, *ResultList, *TitleLabel, *MobIdEdit);
   reporter_->dataIn.Busy = linkTo<&THIHTTP_Get::Busy>(*Downloader);
+  reporter_->dataIn.Status = linkTo<&THIHTTP_Get::Status>(*Downloader);
+  reporter_->dataIn.Reason = linkTo<&THIHTTP_Get::Reason>(*Downloader);
+  reporter_->dataIn.ReasonText = linkTo<&THIHTTP_Get::ReasonText>(*Downloader);
+  reporter_->dataIn.RetryAfter = linkTo<&THIHTTP_Get::RetryAfter>(*Downloader);
   Downloader->out.Finished = linkTo<&TSchemeReporter::PageFinished>(*reporter_);
   RowCheck->out.Refused = linkTo<&TSchemeReporter::RowRefused>(*reporter_);
   PageGuard->out.Failed = linkTo<&TSchemeReporter::PageTooBig>(*reporter_);

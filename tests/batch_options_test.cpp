@@ -92,6 +92,34 @@ TEST(BatchOptions, AcceptsTheLimitsOfEveryValue) {
   EXPECT_EQ(parse({"--default-chance", "", "a"}).options.defaultChance, "");
 }
 
+TEST(BatchOptions, TakesValuesAsGetoptLongDoes) {
+  BatchArguments parsed = parse({"-oout.sql", "base.txt", "--quiet", "--site=h:1", "--format", "list"});
+  ASSERT_EQ(parsed.command, BatchCommand::Scan) << parsed.error;
+  EXPECT_EQ(parsed.options.outputPath, "out.sql");
+  EXPECT_TRUE(parsed.options.quiet);
+  EXPECT_EQ(parsed.options.siteHost, "h:1");  // a long option shortened
+  EXPECT_EQ(parsed.options.format, BatchFormat::List);
+  EXPECT_EQ(parsed.options.baseFile, "base.txt");  // options after the operand too
+  EXPECT_EQ(parse({"--output=-", "b"}).options.outputPath, "-");
+  EXPECT_EQ(parse({"b"}).options.format, BatchFormat::Sql);
+  EXPECT_EQ(parse({"-V"}).command, BatchCommand::Version);
+  EXPECT_EQ(parse({"-qV"}).command, BatchCommand::Version);
+  for (const std::vector<std::string_view>& arguments :
+       std::vector<std::vector<std::string_view>>{{"--format", "csv", "b"}, {"--", "b", "c"}, {"-o"}, {"-qx", "b"}})
+    EXPECT_EQ(parse(arguments).command, BatchCommand::UsageError) << arguments[0];
+  EXPECT_EQ(parse({"-qx", "b"}).error, "unknown option -x");
+  EXPECT_EQ(parse({"--quiet=1", "b"}).error, "--quiet takes no value");
+  EXPECT_EQ(parse({"b", "--url"}).error, "--url wants a value");
+}
+
+// Every option is told in --help, each under its names.
+TEST(BatchOptions, UsageListsEveryOption) {
+  for (std::string_view option :
+       {"--site-host", "--interval", "--default-chance", "-o, --output", "--format", "--url", "--retries", "--db",
+        "--resume", "--failed", "--summary", "-q, --quiet", "-h, --help", "-V, --version"})
+    EXPECT_NE(batchUsage.find(option), std::string_view::npos) << option;
+}
+
 TEST(BatchOptions, UsageNamesBothForms) {
   EXPECT_NE(batchUsage.find("BASEFILE"), std::string_view::npos);
   EXPECT_NE(batchUsage.find("--url ADDRESS"), std::string_view::npos);

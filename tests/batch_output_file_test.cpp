@@ -54,7 +54,9 @@ class OutputFile : public testing::Test {
                        "-o",
                        output,
                        "--url",
-                       "http://" + host + "/?aion=npc_info&id=253653"};
+                       "http://" + host + "/?aion=npc_info&id=253653",
+                       "--format",
+                       "list"};
     setUp.errorPath = folder / "stderr";
     return setUp;
   }

@@ -96,7 +96,7 @@ TEST_F(BatchScanTest, RequestsEveryLinkOnceInFileOrderAndWritesEveryTuple) {
   std::vector<std::string> ids = {"253653", "216030"};
   for (int n = 0; n < 18; ++n) ids.push_back(std::to_string(300000 + n * 101));
   fs::path base = writeBase(baseOf(ids));
-  ASSERT_EQ(run({"--site-host", siteHost, "--interval", "0", base}), 0) << stderrText;
+  ASSERT_EQ(run({"--site-host", siteHost, "--interval", "0", "--format", "list", base}), 0) << stderrText;
 
   EXPECT_EQ(stdoutText, expectedSql(ids));
   std::vector<std::string> wanted;
@@ -122,7 +122,9 @@ TEST_F(BatchScanTest, WritesTheFileWithTheChanceGivenAndStaysQuiet) {
   std::vector<std::string> ids = {"253653", "216030"};
   fs::path base = writeBase(baseOf(ids));
   fs::path out = folder / "drops.sql";
-  ASSERT_EQ(run({"--site-host=" + siteHost, "--interval=0", "--default-chance", "0.25", "-o", out, "-q", base}), 0);
+  ASSERT_EQ(run({"--site-host=" + siteHost, "--interval=0", "--default-chance", "0.25", "-o", out, "-q",
+                 "--format=list", base}),
+            0);
   EXPECT_EQ(readFile(out), expectedSql(ids, "0.25"));
   EXPECT_EQ(stdoutText, "");
   EXPECT_EQ(stderrText, "");
@@ -132,14 +134,18 @@ TEST_F(BatchScanTest, WritesTheFileWithTheChanceGivenAndStaysQuiet) {
 // holds back; the summary counts them.
 TEST_F(BatchScanTest, CountsTheRowsTheRowCheckRejects) {
   fs::path base = writeBase("/253653\r\n/216030\r\n");
-  ASSERT_EQ(run({"--site-host", siteHost, "--interval", "0", "--default-chance", "1); DROP TABLE x; --", base}), 0);
+  ASSERT_EQ(run({"--site-host", siteHost, "--interval", "0", "--default-chance", "1); DROP TABLE x; --", "--format",
+                 "list", base}),
+            0);
   EXPECT_EQ(stdoutText, header + "\n(253653, 512, 1,  3, 0.5),\n(216030, 182200, 1,  1, 100),\n" +
                             "(216030, 186000, 3,  7, 2.75),\n");
   EXPECT_NE(stderrText.find("2 pages, 3 rows, 0 pages without rows, 2 rows rejected"), std::string::npos) << stderrText;
 }
 
 TEST_F(BatchScanTest, FetchesTheOneAddressGiven) {
-  ASSERT_EQ(run({"--site-host", siteHost, "--url", "http://" + siteHost + "/?aion=npc_info&id=216030"}), 0)
+  ASSERT_EQ(
+      run({"--site-host", siteHost, "--format", "list", "--url", "http://" + siteHost + "/?aion=npc_info&id=216030"}),
+      0)
       << stderrText;
   EXPECT_EQ(stdoutText, expectedSql({"216030"}));
   EXPECT_EQ(requestedTargets(), std::vector<std::string>{"/?aion=npc_info&id=216030"});
@@ -148,10 +154,13 @@ TEST_F(BatchScanTest, FetchesTheOneAddressGiven) {
       << stderrText;  // "Кракен" in UTF-8
 }
 
+// A 404 is a failed link, not a page without rows.
 TEST_F(BatchScanTest, AnAddressThatGivesNothingEndsWithTheHeaderOnly) {
-  ASSERT_EQ(run({"--url", "http://" + siteHost + "/nothing-here"}), 0) << stderrText;
+  ASSERT_EQ(run({"--format", "list", "--url", "http://" + siteHost + "/nothing-here"}), 3) << stderrText;
   EXPECT_EQ(stdoutText, header + "\n");
-  EXPECT_NE(stderrText.find("1 pages, 0 rows, 1 pages without rows"), std::string::npos) << stderrText;
+  EXPECT_NE(stderrText.find("0 pages, 0 rows, 0 pages without rows"), std::string::npos) << stderrText;
+  EXPECT_NE(stderrText.find("line 1, NPC http://" + siteHost + "/nothing-here: HTTP 404"), std::string::npos)
+      << stderrText;
 }
 
 TEST_F(BatchScanTest, RefusesABaseItCannotUse) {
@@ -194,7 +203,9 @@ TEST_F(BatchScanTest, StopsWhenAskedAndWritesWhatItHas) {
   fs::path base = writeBase(baseOf(ids));
   fs::path out = folder / "partial.sql";
   auto stopAfterThreePages = [this] { return site.totalRequests() >= 3 ? SIGTERM : 0; };
-  EXPECT_EQ(run({"--site-host", siteHost, "--interval", "30", "-o", out, base}, stopAfterThreePages), 128 + SIGTERM);
+  EXPECT_EQ(
+      run({"--site-host", siteHost, "--interval", "30", "-o", out, "--format", "list", base}, stopAfterThreePages),
+      128 + SIGTERM);
 
   size_t pages = requestedTargets().size();
   EXPECT_GE(pages, 3u);

@@ -98,7 +98,8 @@ TEST_P(BatchSignalTest, WritesThePartialListAndSaysSo) {
   }
   std::ofstream(folder / "base.txt", std::ios::binary) << base;
   std::vector<std::string> arguments = {scanProgram(), "--site-host", "127.0.0.1:" + std::to_string(site.port()),
-                                        "--interval", "100"};
+                                        "--interval",  "100",         "--format",
+                                        "list"};
   if (c.toFile) arguments.insert(arguments.end(), {"-o", folder / "out.sql"});
   arguments.push_back(folder / "base.txt");
   pid_t pid = spawn(arguments, folder / "stdout", folder / "stderr");
@@ -145,7 +146,7 @@ class BatchSignalWait : public ::testing::Test {
   childtest::ChildSetUp scanOfOnePage(const demo::DemoSite& site, std::vector<std::string> output) {
     std::string host = "127.0.0.1:" + std::to_string(site.port());
     childtest::ChildSetUp setUp;
-    setUp.arguments = {scanProgram(), "--site-host", host};
+    setUp.arguments = {scanProgram(), "--format", "list", "--site-host", host};
     setUp.arguments.insert(setUp.arguments.end(), output.begin(), output.end());
     setUp.arguments.insert(setUp.arguments.end(), {"--url", "http://" + host + "/?aion=npc_info&id=253653"});
     setUp.errorPath = folder / "stderr";
@@ -222,8 +223,8 @@ TEST_F(BatchSignalWait, StandardErrorNobodyReadsDoesNotHoldTheStop) {
   }
   std::ofstream(folder / "base.txt", std::ios::binary) << base;
   childtest::ChildSetUp setUp;
-  setUp.arguments = {scanProgram(), "--site-host", site.host(),        "--interval",
-                     "0",           "-o",          folder / "out.sql", folder / "base.txt"};
+  setUp.arguments = {scanProgram(), "--site-host", site.host(), "--interval",       "0",
+                     "--format",    "list",        "-o",        folder / "out.sql", folder / "base.txt"};
   setUp.errorFd = unreadPipe();
   childtest::ChildProgram scan(setUp);
   // Some 250 lines of progress fill the pipe; then the requests stop coming.

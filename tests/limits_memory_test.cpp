@@ -47,8 +47,9 @@ class LimitsMemory : public testing::Test {
     for (const std::string& id : ids) base += "/" + id + "\r\n";
     std::ofstream(folder / "base.txt", std::ios::binary) << base;
     childtest::ChildSetUp setUp;
-    setUp.arguments = {LOOTMINE_SCAN_PROGRAM, "--site-host",      site.host(), "--interval", "0", "-o",
-                       folder / "out.sql",    folder / "base.txt"};
+    setUp.arguments = {
+        LOOTMINE_SCAN_PROGRAM, "--site-host",      site.host(), "--interval", "0", "--format", "list", "-o",
+        folder / "out.sql",    folder / "base.txt"};
     setUp.errorPath = folder / "stderr";
     return setUp;
   }

@@ -39,6 +39,26 @@ TEST_F(SchemeObserver, TellsEveryPageItsRowsAndRefusalsThenTheEndAfterTheLastPag
   EXPECT_EQ(tuples(), Lines{"(301, 512, 1,  3, 0.5),"});
 }
 
+// What became of each download, beside the rows the page gave.
+TEST_F(SchemeObserver, TellsEachPageItsStatusNpcAndTuples) {
+  loadBase("/301\r\n/404\r\n");
+  clickStart();
+  for (int tick = 0; tick < 2; ++tick) {
+    advance(period);
+    ASSERT_TRUE(waitUntilIdle());
+  }
+  ASSERT_EQ(recorder.reports.size(), 2u);
+  const TPageReport& page = recorder.reports[0];
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.reason, "");
+  EXPECT_EQ(page.npcId, "301");
+  EXPECT_EQ(page.tuples, Lines{"(301, 512, 1,  3, 0.5),"});
+  const TPageReport& missing = recorder.reports[1];
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(missing.npcId, "404");
+  EXPECT_TRUE(missing.tuples.empty());
+}
+
 TEST_F(SchemeObserver, ASinglePageEndsNoScan) {
   openPage("301");
   ASSERT_TRUE(waitUntilIdle());

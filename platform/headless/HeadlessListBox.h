@@ -16,6 +16,7 @@ class HeadlessListBox final : public HeadlessControl<ListBox> {
   void addLine(const Bytes& line) override { lines_.push_back(line); }
   void addLine(Bytes&& line) override { lines_.push_back(std::move(line)); }
   std::vector<Bytes> lines() const override { return lines_; }
+  std::vector<Bytes> linesFrom(int first) const override;
   int count() const override { return static_cast<int>(lines_.size()); }
   int selectedIndex() const override { return selected_; }
 

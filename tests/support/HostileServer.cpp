@@ -310,6 +310,7 @@ class RoutedInternet::Session final : public platform::InternetSession {
     return inner_->openUrl(route == routes_.end() ? url : route->to, extraHeaders, flags);
   }
   void abort() override { inner_->abort(); }
+  platform::InternetError lastError() const override { return inner_->lastError(); }
 
  private:
   std::shared_ptr<platform::InternetSession> inner_;

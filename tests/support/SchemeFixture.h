@@ -56,6 +56,7 @@ class SchemeRecorder final : public TSchemeObserver {
   void created(std::string_view instance) override { creations.emplace_back(instance); }
   void destroyed(std::string_view instance) override { destructions.emplace_back(instance); }
   void pageFinished(const TPageReport& report) override {
+    reports.push_back(report);
     events.push_back("page rows=" + std::to_string(report.rows) + " refused=" + std::to_string(report.refused) +
                      (report.tooBigForMemory ? " too big for memory" : "") + " title=" + report.title);
   }
@@ -65,6 +66,7 @@ class SchemeRecorder final : public TSchemeObserver {
   std::vector<std::string> creations;
   std::vector<std::string> destructions;
   std::vector<std::string> events;
+  std::vector<TPageReport> reports;
 };
 
 // Sits in a link and records the text of every value that passes, then hands

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtWindowTitle.h"
 
 namespace platform {
 namespace {
@@ -37,6 +38,7 @@ std::optional<Bytes> showQtOpenFileDialog(QWidget* owner, const FileDialogReques
   QStringList filters = toNameFilters(request.filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   if (!request.fileName.empty()) dialog.selectFile(pathToQString(request.fileName));
+  showTitleAsIs(dialog);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtWindowTitle.h"
 
 namespace platform {
 namespace {
@@ -48,6 +49,7 @@ int showQtMessageBox(QWidget* owner, const MessageBoxRequest& request) {
   box.setDefaultButton(buttons[defaultInRange ? request.defaultButton : 0]);
   auto cancel = std::find(set.begin(), set.end(), QMessageBox::Cancel);
   box.setEscapeButton(buttons[cancel == set.end() ? 0 : cancel - set.begin()]);
+  showTitleAsIs(box);
   box.exec();
   auto pressed = std::find(buttons.begin(), buttons.end(), box.clickedButton());
   // Ended without a button (the loop quit under it): as a close.

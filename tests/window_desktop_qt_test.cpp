@@ -1,6 +1,7 @@
 // The program's window on a real X11 desktop (Xvfb with a window manager),
 // as the window manager shows it: the title bars of the boxes and the
-// dialog. Skipped where Xvfb or openbox is not installed.
+// dialog, and the window's outer size, frame included. Skipped where Xvfb or
+// openbox is not installed.
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,27 @@ TEST_F(Desktop, BoxesWithACaptionShowItAlone) {
   });
   driver->platform().showMessageBox(nullptr, {"text", "Lootmine", 0, platform::MessageIcon::None, 0, false});
   EXPECT_EQ(title, "Lootmine");
+}
+
+TEST_F(Desktop, MainWindowIs416By403FrameAndTitleBarIncluded) {
+  buildScheme();
+  scheme->MainForm->Start();
+  // Framed, then given the time to settle.
+  ASSERT_TRUE(managed(widgetOf(*scheme->MainForm), [](const Window& now) { return now.outer != now.client; }));
+  driver->pump(300ms);
+  std::optional<Window> window = managed(widgetOf(*scheme->MainForm));
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->outer, (xdesktop::Rect{0, 0, 416, 403}));
+  EXPECT_EQ(window->title, "Lootmine DEMO 2.0");
+  EXPECT_TRUE(scheme->MainForm->form()->geometry() == (platform::Rect{0, 0, 416, 403})) << "as the window layer has it";
+
+  // Sized otherwise, by the user or the manager, it keeps that size.
+  widgetOf(*scheme->MainForm).showMaximized();
+  EXPECT_TRUE(managed(widgetOf(*scheme->MainForm), [](const Window& now) { return now.outer.width == 1024; }));
+  driver->pump(300ms);
+  window = managed(widgetOf(*scheme->MainForm));
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->outer.width, 1024) << "the width of the screen";
 }
 
 }  // namespace

@@ -20,9 +20,19 @@ Rect QtFormWidget::outerGeometry() const {
 void QtFormWidget::applyOuterGeometry() {
   // The frame is known once the window system has framed the window; before
   // that it counts as none.
-  QSize frameExtra = frameGeometry().size() - size();
+  frameApplied_ = frameGeometry().size() - size();
+  sizeApplied_ = {std::max(0, outer_.width - frameApplied_.width()),
+                  std::max(0, outer_.height - frameApplied_.height())};
   move(outer_.left, outer_.top);
-  resize(std::max(0, outer_.width - frameExtra.width()), std::max(0, outer_.height - frameExtra.height()));
+  resize(sizeApplied_);
+}
+
+// A window manager that frames a window after it is mapped tells the frame
+// with a move or a resize: the client size is worked out again for it, unless
+// the window has been sized otherwise since (by the user, or maximised).
+void QtFormWidget::followFrame() {
+  if (!shownOnce_ || size() != sizeApplied_ || windowState() != Qt::WindowNoState) return;
+  if (frameGeometry().size() - size() != frameApplied_) applyOuterGeometry();
 }
 
 void QtFormWidget::closeEvent(QCloseEvent* event) {
@@ -36,6 +46,16 @@ bool QtFormWidget::focusNextPrevChild(bool next) {
   // Before navigation is on, Tab moves nothing (and is not passed on).
   if (!focusNavigation_) return true;
   return QWidget::focusNextPrevChild(next);
+}
+
+void QtFormWidget::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  followFrame();
+}
+
+void QtFormWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  followFrame();
 }
 
 void QtFormWidget::showEvent(QShowEvent* event) {

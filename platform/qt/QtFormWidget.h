@@ -9,7 +9,8 @@ namespace platform {
 
 // The top-level window of a form: reports the user's close, keeps Tab to
 // itself until focus navigation is on, and takes its geometry as the outer
-// size, frame and title bar included.
+// size, frame and title bar included, also when the window manager frames
+// the window only after it is shown.
 class QtFormWidget final : public QWidget {
  public:
   QtFormWidget() = default;
@@ -23,15 +24,20 @@ class QtFormWidget final : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void applyOuterGeometry();
+  void followFrame();
 
   std::function<void()> closeHandler_;
   bool focusNavigation_ = false;
   Rect outer_;
   bool outerSet_ = false;
   bool shownOnce_ = false;
+  QSize frameApplied_;  // the frame the client size was last worked out for
+  QSize sizeApplied_;   // and that size
 };
 
 }  // namespace platform

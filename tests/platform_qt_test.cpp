@@ -458,6 +458,29 @@ TEST_F(QtBackend, OnlyOneQtPlatformAtATime) {
   EXPECT_THROW(QtPlatform(1, argv), std::logic_error);
 }
 
+// Qt would take these from the command line; the program has no option of
+// its own but "/ih".
+TEST(QtPlatformArguments, QtsOwnOptionsAreNotTaken) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile sheet(dir.filePath("red.qss"));
+  ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+  sheet.write("QWidget { color: red; }");
+  sheet.close();
+  std::string sheetPath = sheet.fileName().toStdString();
+  std::vector<std::string> arguments = {"lootmine",  "-reverse", "-stylesheet", sheetPath,
+                                        "-platform", "minimal",  "-style",      "windows"};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  QtPlatform qt(static_cast<int>(arguments.size()), argv.data());
+  EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(qApp->styleSheet().toStdString(), "");
+  EXPECT_EQ(QGuiApplication::platformName().toStdString(), "offscreen");
+  EXPECT_EQ(QApplication::style()->name().toStdString(), "fusion");
+  EXPECT_STREQ(argv[1], "-reverse") << "the command line is left as it was";
+}
+
 TEST_F(QtBackend, ShowApplicationNamesTheApplication) {
   EXPECT_FALSE(qt.applicationShown());
   qt.showApplication("Lootmine DEMO 2.0");

@@ -27,9 +27,10 @@ QWidget* ownerWidget(Form* owner) { return owner ? widgetOf(*owner) : nullptr; }
 
 }  // namespace
 
-QtPlatform::QtPlatform(int argc, char** argv) : argc_(argc) {
+QtPlatform::QtPlatform(int argc, char** argv) : programName_(argc > 0 && argv[0] ? argv[0] : "lootmine") {
   if (QCoreApplication::instance()) throw std::logic_error("a Qt application exists already");
-  application_ = std::make_unique<QApplication>(argc_, argv);
+  argv_[0] = programName_.data();
+  application_ = std::make_unique<QApplication>(argc_, argv_);
   initialiseResources();
   // The loop ends by quit() alone, when the main window's element says so.
   QApplication::setQuitOnLastWindowClosed(false);

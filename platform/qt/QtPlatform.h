@@ -24,7 +24,8 @@ class QtWakeUp;
 class QtPlatform final : public Platform {
  public:
   // Owns the QApplication; only one may exist at a time (std::logic_error
-  // otherwise).
+  // otherwise). Qt is given the program's name (argv[0]) alone: the program
+  // takes no option of Qt's own (-style, -reverse, -platform, ...).
   QtPlatform(int argc, char** argv);
   ~QtPlatform() override;
   QtPlatform(const QtPlatform&) = delete;
@@ -67,7 +68,10 @@ class QtPlatform final : public Platform {
   void releaseForm(const Control& form);
   void destroyForms();
 
-  int argc_;
+  // What Qt sees of the command line; it must outlive the application.
+  std::string programName_;
+  int argc_ = 1;
+  char* argv_[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> application_;
   std::unique_ptr<HandOver> handOver_;
   std::unique_ptr<QtWakeUp> wakeUp_;

@@ -253,6 +253,13 @@ void Desktop::close(const Window& window) {
   XFlush(display);
 }
 
+pid_t Desktop::runQtProgram(const std::vector<std::string>& command) const {
+  std::vector<std::string> environment = environmentFor(display_);
+  std::erase_if(environment, [](const std::string& variable) { return variable.starts_with("QT_QPA_PLATFORM="); });
+  environment.emplace_back("QT_QPA_PLATFORM=xcb");
+  return spawn(command, environment);
+}
+
 void useForQt(const Desktop& desktop) {
   setenv("DISPLAY", desktop.display().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);

@@ -59,6 +59,9 @@ class Desktop {
                                              std::chrono::milliseconds timeout);
   // Asks the window manager to close the window, as its close button does.
   void close(const Window& window);
+  // Starts a Qt program on this desktop, its output going nowhere; -1 when
+  // it cannot be started. The caller ends it by its process id.
+  pid_t runQtProgram(const std::vector<std::string>& command) const;
 
  private:
   Desktop() = default;

@@ -80,6 +80,18 @@ TEST_F(QtBackend, LabelShowsMarkupAndAmpersandAsPlainText) {
   EXPECT_EQ(label->geometry().height, shown.fontMetrics().height() + 1);
 }
 
+TEST_F(QtBackend, LabelShowsATextWithLineBreaksOnOneLine) {
+  Label* label = form->createLabel();
+  label->setFont({"Arial", -11, 0, 0, 1});
+  const Bytes title = "Stone\r\nGuard\rof\nAion";
+  label->setText(title);
+  QLabel& shown = widget<QLabel>(*label);
+  EXPECT_EQ(shown.text(), "Stone Guard of Aion");
+  EXPECT_EQ(label->geometry().width, shown.fontMetrics().horizontalAdvance("Stone Guard of Aion") + 1);
+  EXPECT_EQ(label->geometry().height, shown.fontMetrics().height() + 1);
+  EXPECT_EQ(label->text(), title);
+}
+
 TEST_F(QtBackend, EditShowsWindows1251AsUnicodeAndTypedUnicodeComesBackAsWindows1251) {
   Edit* edit = form->createEdit();
   edit->setText(konec);

@@ -5,6 +5,19 @@
 #include "platform/qt/QtText.h"
 
 namespace platform {
+namespace {
+
+// A label is one line: a line break in its text (a page title may hold one)
+// shows as a blank instead of starting a second line the label has no room
+// for.
+QString onOneLine(QString text) {
+  text.replace("\r\n", " ");
+  text.replace('\r', ' ');
+  text.replace('\n', ' ');
+  return text;
+}
+
+}  // namespace
 
 QtLabel::QtLabel(QWidget& parent, Release release)
     : QtWidgetControl(new QLabel(&parent), {QPalette::Window, QPalette::WindowText, systemColor(colorButtonFace)},
@@ -18,7 +31,7 @@ QtLabel::QtLabel(QWidget& parent, Release release)
 void QtLabel::setText(const Bytes& text) {
   // Kept as given: bytes the display cannot show still read back unchanged.
   text_ = text;
-  QString shown = toQString(text);
+  QString shown = onOneLine(toQString(text));
   label().setText(shown);
   // The text's advance and the font's cell height, as the window system
   // measures a text extent.

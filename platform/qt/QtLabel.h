@@ -6,8 +6,9 @@
 
 namespace platform {
 
-// A QLabel that always shows plain text (page titles come from remote pages)
-// and takes the size of its text plus one pixel each time the text is set.
+// A QLabel that always shows plain text on one line (page titles come from
+// remote pages) and takes the size of its text plus one pixel each time the
+// text is set.
 class QtLabel final : public QtWidgetControl<Label> {
  public:
   QtLabel(QWidget& parent, Release release);

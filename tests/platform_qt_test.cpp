@@ -437,14 +437,53 @@ TEST_F(QtBackend, FileDialogIsQtsOwnWithTheRequestAndAnswersTheFileSystemBytes) 
     EXPECT_EQ(dialog.windowTitle(), "Open Dialog");
     EXPECT_EQ(dialog.directory().absolutePath(), QDir(dir.path()).absolutePath());
     EXPECT_EQ(dialog.nameFilters(), QStringList{"* (*)"});
-    EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
     dialog.selectFile(name);
-    static_cast<QDialog&>(dialog).accept();  // with the dialog's own check that the file exists
+    static_cast<QDialog&>(dialog).accept();  // with the dialog's own check
   });
   FileDialogRequest request{"Open Dialog", "*|*.*", dir.path().toStdString(), ""};
   std::optional<Bytes> chosen = qt.showOpenFileDialog(form, request);
   QByteArray expected = QFile::encodeName(QDir(dir.path()).absoluteFilePath(name));
   EXPECT_EQ(chosen, Bytes(expected.constData(), size_t(expected.size())));
+}
+
+// Confirmed with the dialog's own check, as the user's OK is.
+TEST_F(QtBackend, FileDialogTakesANameThatDoesNotExistAndTheNextStartsInTheChosenFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkdir("base"));
+  const QString start = QDir::currentPath();
+  const QString folder = QDir(dir.filePath("base")).absolutePath();
+  struct Case {
+    QString typed;
+    QString chosen;     // the full path answered
+    QString nextStart;  // where the next dialog from "." starts
+  };
+  const Case cases[] = {
+      {"nowhere/none.txt", QDir(dir.path()).absoluteFilePath("nowhere/none.txt"), start},
+      {"base/new.txt", folder + "/new.txt", folder},
+  };
+  for (const Case& c : cases) {
+    whenOpen<QFileDialog>([&](QFileDialog& dialog) {
+      dialog.selectFile(c.typed);
+      // A dialog that insists would complain in a box of its own and stay.
+      QTimer::singleShot(100, [] {
+        if (auto* complaint = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) complaint->close();
+      });
+      static_cast<QDialog&>(dialog).accept();
+      if (dialog.isVisible()) dialog.reject();
+    });
+    std::optional<Bytes> chosen = qt.showOpenFileDialog(form, {"Open Dialog", "*|*.*", dir.path().toStdString(), ""});
+    EXPECT_EQ(chosen, c.chosen.toStdString()) << c.typed.toStdString();
+    QString nextStart;
+    whenOpen<QFileDialog>([&](QFileDialog& dialog) {
+      nextStart = dialog.directory().absolutePath();
+      dialog.reject();
+    });
+    EXPECT_EQ(qt.showOpenFileDialog(form, {"Open Dialog", "*|*.*", ".", ""}), std::nullopt);
+    EXPECT_EQ(nextStart.toStdString(), c.nextStart.toStdString()) << c.typed.toStdString();
+  }
+  QDir::setCurrent(start);
 }
 
 TEST(QtFileDialogFilter, WindowsPatternsBecomeQtNameFilters) {

@@ -1,6 +1,8 @@
 #include "platform/qt/QtFileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtWindowTitle.h"
@@ -34,7 +36,9 @@ std::optional<Bytes> showQtOpenFileDialog(QWidget* owner, const FileDialogReques
   QFileDialog dialog(owner, toQString(request.title), pathToQString(request.initialDir));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  // Any name is taken, whether it or its folder exists or not: what to do
+  // with it is the caller's business.
+  dialog.setFileMode(QFileDialog::AnyFile);
   QStringList filters = toNameFilters(request.filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   if (!request.fileName.empty()) dialog.selectFile(pathToQString(request.fileName));
@@ -42,6 +46,10 @@ std::optional<Bytes> showQtOpenFileDialog(QWidget* owner, const FileDialogReques
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+  // As the system's dialog does unless asked to keep it: the chosen file's
+  // folder becomes the current folder, so that a dialog starting in "."
+  // starts there next time (a folder that does not exist changes nothing).
+  QDir::setCurrent(QFileInfo(chosen.front()).absolutePath());
   return pathToBytes(chosen.front());
 }
 

@@ -277,6 +277,26 @@ TEST_F(QtBackend, ButtonCaptionWrapsAndEnterPressesNoButton) {
   EXPECT_FALSE(widget<QPushButton>(*button).isDefault());
 }
 
+// Keys go where a real key press goes: to the window's focus widget.
+TEST_F(QtBackend, EnterOnAFocusedButtonPressesNothingSpaceClicksIt) {
+  Button* button = form->createButton();
+  button->setGeometry({15, 335, 120, 20});
+  button->setVisible(true);
+  int clicks = 0;
+  button->setClickedHandler([&] { ++clicks; });
+  button->setFocus();
+  ASSERT_TRUE(button->hasFocus());
+  QWidget* focused = widget<QWidget>(*form).focusWidget();
+  ASSERT_EQ(focused, &widget<QPushButton>(*button));
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "\r");
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "\r");
+    QCoreApplication::sendEvent(focused, &press);
+    QCoreApplication::sendEvent(focused, &release);
+    EXPECT_EQ(clicks, key == Qt::Key_Space ? 1 : 0) << "key " << key;
+  }
+}
+
 TEST_F(QtBackend, TopIconHoldsBothSizesIn24BitColour) {
   form->setIcon("TOPICON");
   QIcon icon = widget<QWidget>(*form).windowIcon();

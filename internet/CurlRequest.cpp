@@ -113,9 +113,12 @@ bool CurlRequest::configure(const std::string& url, const std::string& scheme, u
 bool CurlRequest::configureProxy(const std::string& scheme) {
   const std::optional<std::string>& proxyList = session_->proxyList();
   if (!proxyList) return true;  // the system's own settings
+  // A list without a proxy for this scheme gives none, as a list without any
+  // does: the system's settings stay.
+  std::string proxy = proxyForScheme(*proxyList, scheme);
+  if (proxy.empty()) return true;
   // A proxy set on the session has no bypass list: an empty NOPROXY keeps
   // the environment's from applying.
-  std::string proxy = proxyForScheme(*proxyList, scheme);
   return setOption(easy_, CURLOPT_PROXY, proxy.c_str()) && setOption(easy_, CURLOPT_NOPROXY, "");
 }
 

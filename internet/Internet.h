@@ -83,7 +83,8 @@ class InternetSession {
 
   // Sends every later request through the proxy list: entries separated by
   // blanks or semicolons, each "host:port" (every scheme) or
-  // "scheme=host:port" (that scheme only). No address bypasses it.
+  // "scheme=host:port" (that scheme only). No address bypasses it; a request
+  // whose scheme the list names no proxy for keeps the system's settings.
   // Answers false for a list that names no proxy.
   virtual bool setProxy(const std::string& proxyList) = 0;
   // Sends a GET for url with the extra header text (lines separated by

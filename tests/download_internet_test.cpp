@@ -338,6 +338,23 @@ TEST_F(InternetTest, HonoursTheSystemProxySettings) {
   EXPECT_EQ(proxy.seen.all()[0].target, "http://127.0.0.1:9/page");
 }
 
+// A list that names no proxy for the request's scheme gives it none of its
+// own, whether it names one for another scheme or none at all: the system's
+// settings stay in force.
+TEST_F(InternetTest, AListWithoutAProxyForTheSchemeLeavesTheSystemProxy) {
+  ASSERT_TRUE(proxy.server.start());
+  setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(proxy.server.port())).c_str(), 1);
+  for (const char* list : {"ftp=127.0.0.1:1", "https=127.0.0.1:1"}) {
+    session = internet->open(userAgent);
+    ASSERT_TRUE(session);
+    (void)session->setProxy(list);
+    auto request = session->openUrl("http://127.0.0.1:9/page", "", downloaderFlags);
+    ASSERT_TRUE(request) << list;
+    EXPECT_EQ(request->statusCode(), 407u) << list;
+  }
+  EXPECT_EQ(proxy.seen.all().size(), 2u);
+}
+
 TEST_F(InternetTest, KeepsProxyCredentialsFromTheServer) {
   serve("/page", "page");
   ASSERT_TRUE(server.start());

@@ -1,9 +1,14 @@
 // The one-pass text tools against the plain step-list versions, on many
 // generated cases. Small alphabets make markers and keys meet often, overlap,
-// touch and reappear in inserted text.
+// touch and reappear in inserted text. The long cases reach what only long
+// texts do: blocks of sixteen places and the tail block of the search, its
+// hand-over to memmem after many near misses, replacements beyond the
+// sixteen a longer replacement is rebuilt from the right for, and keys past
+// 100.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -11,6 +16,7 @@
 
 #include "tests/support/LiveRuntime.h"
 #include "tests/support/TextReference.h"
+#include "text/FindFrom.h"
 #include "text/hiReplace.h"
 
 using namespace textref;
@@ -19,6 +25,16 @@ using namespace std::string_view_literals;
 namespace {
 
 constexpr int caseCount = 20000;
+constexpr int longCaseCount = 600;
+
+// The pattern's first and last bytes around other ones: a place the quick
+// search has to check in full.
+std::string nearMiss(const std::string& pattern) {
+  if (pattern.size() < 3) return "x";
+  std::string miss = pattern;
+  miss[1] = miss[1] == 'x' ? 'y' : 'x';
+  return miss;
+}
 
 class Generator {
  public:
@@ -40,6 +56,27 @@ class Generator {
     return text;
   }
 
+  // Up to maxBytes of the pattern, its near misses and filler, in one of
+  // three mixes: hundreds of occurrences; near misses with an occurrence
+  // now and then; long filler with a few occurrences far apart. The last
+  // piece may be cut short.
+  std::string longText(const std::string& pattern, size_t maxBytes) {
+    const size_t mix = upTo(2), length = upTo(maxBytes);
+    const std::string miss = nearMiss(pattern);
+    std::string text;
+    while (text.size() < length) {
+      const size_t roll = upTo(39);
+      if (mix == 0)
+        text += roll < 20 ? pattern : word("abx", 3);
+      else if (mix == 1)
+        text += roll == 0 ? pattern : roll == 1 ? word("abx", 2) : miss;
+      else
+        text += roll == 0 ? pattern : word("abx", 300);
+    }
+    text.resize(length);
+    return text;
+  }
+
   std::vector<int32_t> bits(size_t maxCount) {
     std::vector<int32_t> b(upTo(maxCount));
     for (int32_t& v : b) v = flip() ? 1 : 0;
@@ -49,6 +86,28 @@ class Generator {
  private:
   std::mt19937 rng_;
 };
+
+// Replace with Skip unlinked, as the scheme's replacers are: the String
+// taken by an unlinked Text is rewritten in its own record. Pattern and
+// replacement come from the properties when asked and not empty, through
+// links otherwise.
+std::string replacedWithoutSkip(const ReplaceCase& c, bool patternProperty, bool replacementProperty) {
+  THIReplace replacer;
+  TScript pattern{{dtString(c.pattern)}}, replacement{{dtString(c.replacement)}};
+  if (patternProperty && !c.pattern.empty())
+    replacer.Pattern = c.pattern;
+  else
+    replacer.dataIn.Pattern = linkTo<&TScript::Value>(pattern);
+  if (replacementProperty && !c.replacement.empty())
+    replacer.Replacement = c.replacement;
+  else
+    replacer.dataIn.Replacement = linkTo<&TScript::Value>(replacement);
+  TRecorder result;
+  replacer.out.Result = linkTo<&TRecorder::Take>(result);
+  TData data = dtString(c.text);
+  callEvent(linkTo<&THIReplace::Replace>(replacer), data);
+  return result.log.size() == 1 ? result.log[0].value.StrValue.str() : "<no single Result>";
+}
 
 using Differential = LiveRuntime;
 
@@ -109,22 +168,8 @@ TEST_F(Differential, ReplaceWithoutSkip) {
   constexpr std::string_view alphabet = "ab\0"sv;
   for (int i = 0; i < caseCount; ++i) {
     ReplaceCase c{gen.word(alphabet, 24), gen.word(alphabet, 3), gen.word(alphabet, 4), {}};
-    THIReplace replacer;
-    TScript pattern{{dtString(c.pattern)}}, replacement{{dtString(c.replacement)}};
-    if (gen.flip() && !c.pattern.empty())
-      replacer.Pattern = c.pattern;
-    else
-      replacer.dataIn.Pattern = linkTo<&TScript::Value>(pattern);
-    if (gen.flip() && !c.replacement.empty())
-      replacer.Replacement = c.replacement;
-    else
-      replacer.dataIn.Replacement = linkTo<&TScript::Value>(replacement);
-    TRecorder result;
-    replacer.out.Result = linkTo<&TRecorder::Take>(result);
-    TData data = dtString(c.text);
-    callEvent(linkTo<&THIReplace::Replace>(replacer), data);
-    ASSERT_EQ(result.log.size(), 1u);
-    ASSERT_EQ(result.log[0].value.StrValue, referenceReplace(c).result)
+    const bool patternProperty = gen.flip(), replacementProperty = gen.flip();
+    ASSERT_EQ(replacedWithoutSkip(c, patternProperty, replacementProperty), referenceReplace(c).result)
         << "case " << i << ": \"" << escaped(c.pattern) << "\" by \"" << escaped(c.replacement) << "\" in \""
         << escaped(c.text) << '"';
   }
@@ -159,6 +204,63 @@ TEST_F(Differential, ArbitraryBytesAndLongMarkers) {
     ASSERT_EQ(runReplace(replace), referenceReplace(replace)) << "case " << i;
     std::vector<std::string> values = {start, end, text};
     ASSERT_EQ(runFormat(text, values), referenceFormat(text, values)) << "case " << i;
+  }
+}
+
+// Every occurrence in turn, as the block finder and the replacer search,
+// from a random place and from places in the last block.
+TEST_F(Differential, FindFromOverLongTexts) {
+  Generator gen(7);
+  for (int i = 0; i < 3000; ++i) {
+    const std::string sub = std::string(1, "ab"[gen.upTo(1)]) + gen.word("abx", 6);
+    const std::string text = gen.longText(sub, 4096);
+    const size_t tail = std::min<size_t>(text.size(), 40);
+    for (size_t from : {size_t{1}, 1 + gen.upTo(text.size()), text.size() + 1 - gen.upTo(tail)}) {
+      for (int step = 0; step < 64; ++step) {
+        const size_t found = FindFrom(sub, text, from);
+        ASSERT_EQ(found, textref::findFrom(sub, text, from))
+            << "case " << i << ": \"" << escaped(sub) << "\" from " << from << " in " << text.size() << " bytes";
+        if (found == 0) break;
+        from = found + 1;
+      }
+    }
+  }
+}
+
+// Shorter, as long as and longer than the pattern, with Skip unlinked (the
+// text rewritten in place, or rebuilt from the right) and linked (rebuilt
+// from the left, in place while it can).
+TEST_F(Differential, ReplaceOverLongTexts) {
+  Generator gen(8);
+  for (int i = 0; i < longCaseCount; ++i) {
+    ReplaceCase c;
+    c.pattern = "a" + gen.word("ab", 3);
+    c.replacement = gen.word("abx", 8);
+    c.text = gen.longText(c.pattern, 2048);
+    const bool patternProperty = gen.flip(), replacementProperty = gen.flip();
+    ASSERT_EQ(replacedWithoutSkip(c, patternProperty, replacementProperty), referenceReplace(c).result)
+        << "case " << i << ": \"" << c.pattern << "\" by \"" << c.replacement << "\" in " << c.text.size() << " bytes";
+    c.skips = gen.bits(1024);
+    ASSERT_EQ(runReplace(c), referenceReplace(c)) << "case " << i << " with Skip: \"" << c.pattern << "\" by \""
+                                                  << c.replacement << "\" in " << c.text.size() << " bytes";
+  }
+}
+
+// Around a hundred parameters and more, keys of one to three digits next to
+// digits, "%%" and keys past the last parameter; values plain (the single
+// walk) or holding keys themselves (the passes).
+TEST_F(Differential, FormatWithHundredsOfParameters) {
+  Generator gen(9);
+  const std::vector<std::string> pieces = {"%", "%%", "0", "1", "x", "%0", "%1", "%10", "%100"};
+  for (int i = 0; i < caseCount / 10; ++i) {
+    std::vector<std::string> values(95 + gen.upTo(40));
+    auto key = [&] { return "%" + std::to_string(gen.upTo(values.size() + 5)); };
+    std::string mask;
+    for (size_t n = gen.upTo(24); n > 0; --n) mask += gen.flip() ? key() : pieces[gen.upTo(pieces.size() - 1)];
+    const bool plain = gen.flip();
+    for (std::string& v : values) v = plain ? gen.word("01x ", 2) : gen.flip() ? key() : gen.word("%1x", 2);
+    ASSERT_EQ(runFormat(mask, values), referenceFormat(mask, values))
+        << "case " << i << ": mask \"" << escaped(mask) << "\" with " << values.size() << " values";
   }
 }
 

@@ -17,7 +17,6 @@
 #include "tests/support/LiveRuntime.h"
 #include "tests/support/TextReference.h"
 #include "text/FindFrom.h"
-#include "text/hiReplace.h"
 
 using namespace textref;
 using namespace std::string_view_literals;
@@ -87,28 +86,6 @@ class Generator {
   std::mt19937 rng_;
 };
 
-// Replace with Skip unlinked, as the scheme's replacers are: the String
-// taken by an unlinked Text is rewritten in its own record. Pattern and
-// replacement come from the properties when asked and not empty, through
-// links otherwise.
-std::string replacedWithoutSkip(const ReplaceCase& c, bool patternProperty, bool replacementProperty) {
-  THIReplace replacer;
-  TScript pattern{{dtString(c.pattern)}}, replacement{{dtString(c.replacement)}};
-  if (patternProperty && !c.pattern.empty())
-    replacer.Pattern = c.pattern;
-  else
-    replacer.dataIn.Pattern = linkTo<&TScript::Value>(pattern);
-  if (replacementProperty && !c.replacement.empty())
-    replacer.Replacement = c.replacement;
-  else
-    replacer.dataIn.Replacement = linkTo<&TScript::Value>(replacement);
-  TRecorder result;
-  replacer.out.Result = linkTo<&TRecorder::Take>(result);
-  TData data = dtString(c.text);
-  callEvent(linkTo<&THIReplace::Replace>(replacer), data);
-  return result.log.size() == 1 ? result.log[0].value.StrValue.str() : "<no single Result>";
-}
-
 using Differential = LiveRuntime;
 
 TEST_F(Differential, BlockFindInEveryMode) {
@@ -169,7 +146,7 @@ TEST_F(Differential, ReplaceWithoutSkip) {
   for (int i = 0; i < caseCount; ++i) {
     ReplaceCase c{gen.word(alphabet, 24), gen.word(alphabet, 3), gen.word(alphabet, 4), {}};
     const bool patternProperty = gen.flip(), replacementProperty = gen.flip();
-    ASSERT_EQ(replacedWithoutSkip(c, patternProperty, replacementProperty), referenceReplace(c).result)
+    ASSERT_EQ(runReplaceWithoutSkip(c, patternProperty, replacementProperty), referenceReplace(c).result)
         << "case " << i << ": \"" << escaped(c.pattern) << "\" by \"" << escaped(c.replacement) << "\" in \""
         << escaped(c.text) << '"';
   }
@@ -238,7 +215,7 @@ TEST_F(Differential, ReplaceOverLongTexts) {
     c.replacement = gen.word("abx", 8);
     c.text = gen.longText(c.pattern, 2048);
     const bool patternProperty = gen.flip(), replacementProperty = gen.flip();
-    ASSERT_EQ(replacedWithoutSkip(c, patternProperty, replacementProperty), referenceReplace(c).result)
+    ASSERT_EQ(runReplaceWithoutSkip(c, patternProperty, replacementProperty), referenceReplace(c).result)
         << "case " << i << ": \"" << c.pattern << "\" by \"" << c.replacement << "\" in " << c.text.size() << " bytes";
     c.skips = gen.bits(1024);
     ASSERT_EQ(runReplace(c), referenceReplace(c)) << "case " << i << " with Skip: \"" << c.pattern << "\" by \""

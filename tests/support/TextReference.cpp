@@ -216,6 +216,25 @@ ReplaceOutcome runReplace(const ReplaceCase& c) {
   return outcome;
 }
 
+std::string runReplaceWithoutSkip(const ReplaceCase& c, bool patternProperty, bool replacementProperty) {
+  THIReplace replacer;
+  TScript pattern{{dtString(c.pattern)}}, replacement{{dtString(c.replacement)}};
+  if (patternProperty && !c.pattern.empty())
+    replacer.Pattern = c.pattern;
+  else
+    replacer.dataIn.Pattern = linkTo<&TScript::Value>(pattern);
+  if (replacementProperty && !c.replacement.empty())
+    replacer.Replacement = c.replacement;
+  else
+    replacer.dataIn.Replacement = linkTo<&TScript::Value>(replacement);
+  TRecorder recorder;
+  replacer.out.Result = linkTo<&TRecorder::Take>(recorder);
+  TData data = dtString(c.text);
+  callEvent(linkTo<&THIReplace::Replace>(replacer), data);
+  if (recorder.log.size() != 1 || recorder.log[0].value.kind() != data_str) return "<no single String Result>";
+  return recorder.log[0].value.StrValue.str();
+}
+
 std::string referenceFormat(const std::string& mask, const std::vector<std::string>& values) {
   std::string text = mask;
   replaceAll(text, "%%", std::string(1, '\0'));

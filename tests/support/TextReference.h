@@ -88,7 +88,12 @@ struct ReplaceOutcome {
 
 void PrintTo(const ReplaceOutcome& outcome, std::ostream* os);
 ReplaceOutcome referenceReplace(const ReplaceCase& c);
+// Skip linked to a source that answers c.skips in turn.
 ReplaceOutcome runReplace(const ReplaceCase& c);
+// Skip unlinked, as the scheme's replacers are: the String taken by an
+// unlinked Text is rewritten in its own record. Pattern and replacement come
+// from the properties when asked and not empty, through links otherwise.
+std::string runReplaceWithoutSkip(const ReplaceCase& c, bool patternProperty, bool replacementProperty);
 
 // Every parameter is linked to a source that answers its value.
 std::string referenceFormat(const std::string& mask, const std::vector<std::string>& values);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -46,13 +47,20 @@ bool exists(const std::string& path) {
 // just gone is no failure of the test.
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
-// The environment of this process with DISPLAY set to display.
+// The desktop has no session bus, and a program on it is not to start one
+// (libdbus's autolaunch, which Qt's attempt to reach the bus sets off).
+constexpr const char* noSessionBus = "disabled:";
+
+// The environment of this process with DISPLAY set to display and no
+// session bus.
 std::vector<std::string> environmentFor(const std::string& display) {
   std::vector<std::string> variables;
   for (char** variable = environ; *variable; ++variable) {
-    if (std::strncmp(*variable, "DISPLAY=", 8) != 0) variables.emplace_back(*variable);
+    std::string_view name(*variable);
+    if (!name.starts_with("DISPLAY=") && !name.starts_with("DBUS_SESSION_BUS_ADDRESS=")) variables.emplace_back(name);
   }
   variables.push_back("DISPLAY=" + display);
+  variables.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + noSessionBus);
   return variables;
 }
 
@@ -263,6 +271,7 @@ pid_t Desktop::runQtProgram(const std::vector<std::string>& command) const {
 void useForQt(const Desktop& desktop) {
   setenv("DISPLAY", desktop.display().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
+  setenv("DBUS_SESSION_BUS_ADDRESS", noSessionBus, 1);
 }
 
 }  // namespace xdesktop

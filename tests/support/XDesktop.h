@@ -59,8 +59,9 @@ class Desktop {
                                              std::chrono::milliseconds timeout);
   // Asks the window manager to close the window, as its close button does.
   void close(const Window& window);
-  // Starts a Qt program on this desktop, its output going nowhere; -1 when
-  // it cannot be started. The caller ends it by its process id.
+  // Starts a Qt program on this desktop (as useForQt would have it), its
+  // output going nowhere; -1 when it cannot be started. The caller ends it
+  // by its process id.
   pid_t runQtProgram(const std::vector<std::string>& command) const;
 
  private:
@@ -75,7 +76,8 @@ class Desktop {
 };
 
 // Sets DISPLAY and QT_QPA_PLATFORM so that a Qt application made from now on
-// in this process shows its windows on the desktop.
+// in this process shows its windows on the desktop, which has no session
+// bus (DBUS_SESSION_BUS_ADDRESS says so).
 void useForQt(const Desktop& desktop);
 
 }  // namespace xdesktop

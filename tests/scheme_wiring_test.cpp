@@ -474,7 +474,7 @@ TEST_F(SchemeWiring, EveryLinkGoesWhereItBelongsWithItsIndex) {
   auto& s = scheme;
   // The reporter is the scheme's own; it is found behind the one output of
   // the downloader that nothing else listens on.
-  TSchemeReporter probe(nullptr, *s.ResultList, *s.TitleLabel);
+  TSchemeReporter probe(nullptr, *s.ResultList, *s.TitleLabel, *s.MobIdEdit);
   ASSERT_EQ(s.Downloader->out.Finished.Method, linkTo<&TSchemeReporter::PageFinished>(probe).Method);
   auto& reporter = *static_cast<TSchemeReporter*>(s.Downloader->out.Finished.Target);
 

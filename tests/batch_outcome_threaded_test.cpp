@@ -55,7 +55,7 @@ TEST_F(BatchOutcomeTest, APortWhereNobodyListensIsAFailedLink) {
   ASSERT_TRUE(gone.start());
   std::string address = gone.url("/?aion=npc_info&id=5");
   gone.stop();
-  EXPECT_EQ(run({"--url", address}), 3);
+  EXPECT_EQ(run({"--interval", "0", "--url", address}), 3);
   EXPECT_EQ(stdoutText, sqlOf({}));
   EXPECT_TRUE(has(stderrText, "0 pages, 0 rows, 0 pages without rows"));
   EXPECT_TRUE(has(stderrText, "  line 1, NPC 5: cannot connect (Failed to connect to 127.0.0.1")) << stderrText;

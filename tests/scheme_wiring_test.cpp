@@ -322,6 +322,10 @@ class Points {
   void of(const std::string& n, const TSchemeReporter& e) {
     named(n, &e);
     add(n + ".Busy", e.dataIn.Busy);
+    add(n + ".Status", e.dataIn.Status);
+    add(n + ".Reason", e.dataIn.Reason);
+    add(n + ".ReasonText", e.dataIn.ReasonText);
+    add(n + ".RetryAfter", e.dataIn.RetryAfter);
   }
 
   std::string nameOf(const void* element) const {
@@ -649,6 +653,10 @@ TEST_F(SchemeWiring, EveryLinkGoesWhereItBelongsWithItsIndex) {
       wire<&TSchemeReporter::PageTooBig>("PageGuard.Failed", reporter, "Reporter.PageTooBig"),
       wire<&TSchemeReporter::EndNoticeAnswered>("EndMessage.Answered", reporter, "Reporter.EndNoticeAnswered"),
       wire<&THIHTTP_Get::Busy>("Reporter.Busy", *s.Downloader, "Downloader.Busy"),
+      wire<&THIHTTP_Get::Status>("Reporter.Status", *s.Downloader, "Downloader.Status"),
+      wire<&THIHTTP_Get::Reason>("Reporter.Reason", *s.Downloader, "Downloader.Reason"),
+      wire<&THIHTTP_Get::ReasonText>("Reporter.ReasonText", *s.Downloader, "Downloader.ReasonText"),
+      wire<&THIHTTP_Get::RetryAfter>("Reporter.RetryAfter", *s.Downloader, "Downloader.RetryAfter"),
   };
 
   for (const auto& [name, link] : points.links) {

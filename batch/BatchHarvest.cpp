@@ -41,8 +41,15 @@ LinkResult resultOf(const TPageReport& report) {
   else
     result.leftOut = report.tuples.size();
   if (result.outcome == LinkOutcome::Failed && result.reason.empty()) result.reason = "no answer";
-  // A page the chain had no memory for came all the same, and gave nothing.
+  // A page the chain had no memory for is dropped whole: the link failed,
+  // for a cause that trying again would not mend.
   result.tooBigForMemory = report.tooBigForMemory;
+  if (result.tooBigForMemory) {
+    result.outcome = LinkOutcome::Failed;
+    result.reason = "too big for memory";
+    result.reasonText.clear();
+    result.tuples.clear();
+  }
   return result;
 }
 
@@ -70,16 +77,14 @@ HarvestCounts BatchHarvest::counts() const {
   for (size_t link = 0; link < results_.size(); ++link) {
     const LinkResult& result = results_[link];
     if (result.outcome == LinkOutcome::Untried) continue;
+    if (result.tooBigForMemory) ++counts.pagesTooBigForMemory;
     if (!isFetched(result.outcome)) {
       counts.failed.push_back(link);
       continue;
     }
     ++counts.fetched;
     counts.rows += result.tuples.size();
-    if (result.tooBigForMemory)
-      ++counts.pagesTooBigForMemory;
-    else if (result.tuples.empty())
-      ++counts.pagesWithoutRows;
+    if (result.tuples.empty()) ++counts.pagesWithoutRows;
   }
   return counts;
 }

@@ -104,13 +104,14 @@ TEST_F(LimitsMemory, PageTooBigForTheAddressSpaceIsDroppedAndTheScanGoesOn) {
   childtest::ChildProgram scan(setUp);
   childtest::ChildEnd end = scan.wait(120s);
 
-  EXPECT_EQ(end.status, 0) << errors();
+  EXPECT_EQ(end.status, 3) << "the link failed: " << errors();
   EXPECT_EQ(output(), header + "\n(1, 1, 1,  2, 5),\n(3, 3, 3,  4, 7),\n");
   EXPECT_NE(errors().find("page 2 of 3, 1 rows so far: dropped, too big for memory\n"), std::string::npos) << errors();
-  EXPECT_NE(errors().find("3 pages, 2 rows, 0 pages without rows, 0 rows rejected by the row check, 1 pages too big "
+  EXPECT_NE(errors().find("2 pages, 2 rows, 0 pages without rows, 0 rows rejected by the row check, 1 pages too big "
                           "for memory\n"),
             std::string::npos)
       << errors();
+  EXPECT_NE(errors().find("  line 2, NPC 2: too big for memory\n"), std::string::npos) << errors();
 }
 
 }  // namespace

@@ -56,16 +56,31 @@ size_t skipBlanks(std::string_view text, size_t i) {
   return i;
 }
 
-// From i: blanks, digits, optionally "." and more digits, blanks. Answers
-// where the value ends, or npos when there is no such value at i.
+// From i: blanks, an SQL numeric literal of at most 20 characters (an
+// optional sign, digits with an optional "." and digits, or "." and digits,
+// an optional exponent), blanks. Answers where the value ends, or npos when
+// there is no such value at i.
 size_t skipNumberValue(std::string_view text, size_t i) {
+  constexpr size_t longestLiteral = 20;
   i = skipBlanks(text, i);
-  if (!isDigitAt(text, i)) return std::string_view::npos;
+  const size_t begin = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const size_t whole = i;
   i = skipDigits(text, i);
+  bool digits = i > whole;
   if (i < text.size() && text[i] == '.') {
     if (!isDigitAt(text, i + 1)) return std::string_view::npos;
     i = skipDigits(text, i + 1);
+    digits = true;
   }
+  if (!digits) return std::string_view::npos;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t exponent = i + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    if (!isDigitAt(text, exponent)) return std::string_view::npos;
+    i = skipDigits(text, exponent);
+  }
+  if (i - begin > longestLiteral) return std::string_view::npos;
   return skipBlanks(text, i);
 }
 

@@ -14,16 +14,7 @@
 #include <string>
 
 #include "download/BlockMemoryStream.h"
-
-// The address and thread sanitizers end the process where new would throw
-// std::bad_alloc.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define LOOTMINE_SANITIZER_ENDS_ON_BAD_ALLOC 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define LOOTMINE_SANITIZER_ENDS_ON_BAD_ALLOC 1
-#endif
-#endif
+#include "tests/support/SanitizerBuild.h"
 
 namespace {
 

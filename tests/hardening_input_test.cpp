@@ -19,15 +19,8 @@
 #include "demo/DemoPages.h"
 #include "platform/headless/HeadlessCast.h"
 #include "scheme/SchemeTexts.h"
+#include "tests/support/SanitizerBuild.h"
 #include "tests/support/SchemeFixture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define LOOTMINE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LOOTMINE_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 

@@ -10,17 +10,8 @@
 
 #include "demo/DemoPages.h"
 #include "scheme/SchemeTexts.h"
+#include "tests/support/SanitizerBuild.h"
 #include "tests/support/SchemeFixture.h"
-
-// The address and thread sanitizers end the process where new would throw
-// std::bad_alloc.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define LOOTMINE_SANITIZER_ENDS_ON_BAD_ALLOC 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define LOOTMINE_SANITIZER_ENDS_ON_BAD_ALLOC 1
-#endif
-#endif
 
 namespace {
 

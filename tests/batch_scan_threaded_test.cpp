@@ -17,34 +17,24 @@
 #include "batch/BatchScan.h"
 #include "demo/DemoPages.h"
 #include "demo/DemoSite.h"
+#include "tests/support/BatchToolFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace batchtest;
 
 const std::string header = "INSERT INTO droplist (mobId, itemId, max, min, chance) VALUES";
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-// What the scan must write for these ids, in this order.
+// What the scan must write for these ids, in this order, as the list holds it.
 std::string expectedSql(const std::vector<std::string>& ids, const std::string& defaultChance = "0.001") {
-  std::string sql = header + "\n";
-  for (const std::string& id : ids)
-    for (const std::string& tuple : demo::expectedTuples(demo::npcPageFor(id), defaultChance)) sql += tuple + "\n";
-  return sql;
+  return listOf(demoTuples(ids, defaultChance));
 }
 
-class BatchScanTest : public ::testing::Test {
+class BatchScanTest : public BatchToolTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/batch_scan_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder = pattern;
+    BatchToolTest::SetUp();
     // SQL that cannot be written is saved aside, here rather than in /tmp.
     ASSERT_EQ(::setenv("TMPDIR", folder.c_str(), 1), 0);
     site.setRequestObserver([this](const std::string& target, int) {
@@ -54,42 +44,16 @@ class BatchScanTest : public ::testing::Test {
     ASSERT_TRUE(site.start(0));
     siteHost = "127.0.0.1:" + std::to_string(site.port());
   }
-  void TearDown() override { fs::remove_all(folder); }
 
-  fs::path writeBase(const std::string& bytes, const std::string& name = "base.txt") {
-    fs::path path = folder / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  static std::string baseOf(const std::vector<std::string>& ids) {
-    std::string bytes;
-    for (const std::string& id : ids) bytes += "/" + id + "\r\n";
-    return bytes;
-  }
-
-  // Runs the tool with these arguments; standard output and error land in files.
-  int run(std::vector<std::string> arguments, const StopRequest& stop = {}) {
-    std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    FILE* out = std::fopen((folder / "stdout").c_str(), "w+");
-    FILE* err = std::fopen((folder / "stderr").c_str(), "w+");
-    int status = runLootmineScan(views, fileno(out), fileno(err), stop);
-    std::fclose(out);
-    std::fclose(err);
-    stdoutText = readFile(folder / "stdout");
-    stderrText = readFile(folder / "stderr");
-    return status;
-  }
   std::vector<std::string> requestedTargets() {
     std::lock_guard<std::mutex> lock(targetsMutex);
     return targets;
   }
 
-  fs::path folder;
   demo::DemoSite site;
   std::string siteHost;
   std::mutex targetsMutex;
   std::vector<std::string> targets;
-  std::string stdoutText, stderrText;
 };
 
 TEST_F(BatchScanTest, RequestsEveryLinkOnceInFileOrderAndWritesEveryTuple) {

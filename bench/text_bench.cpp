@@ -52,12 +52,12 @@ void BM_ReplaceAll(benchmark::State& state) {
   const std::string text = textWithBlocks(size, blocksFor(size), "<br>", "</td>");
   for (auto _ : state) {
     state.PauseTiming();  // the copy is the caller's, not the routine's
-    std::string working = text;
+    TText working = text;
     state.ResumeTiming();
     ReplaceAll(working, "<br>", "\r\n");
     benchmark::DoNotOptimize(working.data());
     state.PauseTiming();
-    working = std::string();
+    working.clear();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * size);

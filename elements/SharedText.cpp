@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 void TText::setInline(std::string_view bytes) {
@@ -32,11 +33,6 @@ TText::TText(Buffer buffer, size_t offset, size_t size) : buffer_(std::move(buff
   if (!buffer_) setInline({});
 }
 
-std::string_view TText::view() const {
-  if (!buffer_) return std::string_view(inline_, size_);
-  return std::string_view(*buffer_).substr(offset_, size_);
-}
-
 TText TText::substr(size_t offset, size_t count) const {
   std::string_view whole = view();
   if (offset >= whole.size()) return TText();
@@ -63,6 +59,26 @@ std::string& TText::edit() {
   offset_ = 0;
   size_ = npos;
   return *buffer_;
+}
+
+void TText::append(std::string_view bytes) {
+  if (!buffer_ && bytes.size() <= inlineCapacity - size_) {
+    // Bytes of this text itself lie before the end, where nothing is written.
+    if (!bytes.empty()) std::memcpy(inline_ + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+    return;
+  }
+  // Inline bytes stay where they are when the text moves to a buffer; bytes of
+  // its buffer may move or be let go, so they are copied first.
+  std::less<const char*> before;
+  const bool ownBytes = buffer_ && !bytes.empty() && !before(bytes.data(), buffer_->data()) &&
+                        before(bytes.data(), buffer_->data() + buffer_->size());
+  if (ownBytes) [[unlikely]] {
+    const std::string copy(bytes);
+    edit().append(copy);
+    return;
+  }
+  edit().append(bytes);
 }
 
 std::string TText::take() {

@@ -34,7 +34,10 @@ class TText {
   // change while a text views it (holders write through edit()).
   explicit TText(Buffer buffer, size_t offset = 0, size_t size = npos);
 
-  std::string_view view() const;
+  std::string_view view() const {
+    if (!buffer_) return std::string_view(inline_, size_);
+    return std::string_view(*buffer_).substr(offset_, size_);
+  }
   operator std::string_view() const { return view(); }  // NOLINT: read wherever bytes are read
   const char* data() const { return view().data(); }
   size_t size() const { return view().size(); }
@@ -52,6 +55,11 @@ class TText {
   // The bytes as a string of their own: moved out when this text alone holds
   // its whole buffer, copied otherwise. The text is empty afterwards.
   std::string take();
+  // Appends bytes (which may view into this text): in the value itself while
+  // the whole still fits there, so that a result built from short pieces (a
+  // cell rewritten, a tuple) needs no buffer; in a buffer of its own once it
+  // does not.
+  void append(std::string_view bytes);
   void clear() { *this = TText(); }
   // Whether edit() would write in place, without copying.
   bool writable() const;

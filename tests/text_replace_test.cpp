@@ -31,7 +31,7 @@ TEST(ReplaceAll, Examples) {
       {"ab", "ba", "aabb", "abab"},
   };
   for (const Case& c : cases) {
-    std::string text = c.text;
+    TText text = c.text;
     ReplaceAll(text, c.pattern, c.replacement);
     EXPECT_EQ(text, c.expected) << c.pattern << " by " << c.replacement << " in " << c.text;
   }
@@ -40,7 +40,7 @@ TEST(ReplaceAll, Examples) {
 TEST(ReplaceAll, RejectedOccurrenceMovesOnOneByte) {
   std::vector<std::string> tails;
   bool first = true;
-  std::string text = "aaab";
+  TText text = "aaab";
   ReplaceAll(text, "aa", "x", [&](std::string_view tail) {
     tails.emplace_back(tail);
     return !std::exchange(first, false);
@@ -50,13 +50,25 @@ TEST(ReplaceAll, RejectedOccurrenceMovesOnOneByte) {
 }
 
 TEST(ReplaceAll, PatternAndReplacementMayViewIntoTheText) {
-  std::string text = "abcabc";
-  std::string_view view(text);
-  ReplaceAll(text, view.substr(0, 1), view.substr(1, 2));
-  EXPECT_EQ(text, "bcbcbcbc");
-  std::string_view shrinking(text);
-  ReplaceAll(text, shrinking.substr(0, 2), shrinking.substr(1, 1));
-  EXPECT_EQ(text, "cccc");
+  // Short texts keep their bytes in the value, long ones in a buffer.
+  for (size_t repeats : {size_t{2}, size_t{20}}) {
+    std::string abc, bcbc;
+    for (size_t i = 0; i < repeats; ++i) abc += "abc", bcbc += "bcbc";
+    TText text(abc);
+    std::string_view view(text);
+    ReplaceAll(text, view.substr(0, 1), view.substr(1, 2));
+    EXPECT_EQ(text, bcbc);
+    std::string_view shrinking(text);
+    ReplaceAll(text, shrinking.substr(0, 2), shrinking.substr(1, 1));
+    EXPECT_EQ(text, std::string(repeats * 2, 'c'));
+  }
+}
+
+TEST(ReplaceAll, NothingReplacedLeavesTheBytesShared) {
+  TText page(std::string(100, 'p'));
+  TText block = page.substr(10, 50);
+  ReplaceAll(block, "x", "y");
+  EXPECT_EQ(block.data(), page.data() + 10);
 }
 
 using Replacer = LiveRuntime;

@@ -14,46 +14,25 @@ class TWorkingText {
   // unlinked, and a title cut from a page would cost a copy of the page.
   TWorkingText(const TText& source, bool wanted) : source_(source), wanted_(wanted) {}
 
-  // The first cut is only noted: with one cut (a cell cut from its row) the
-  // result's size is known at the end and it is built at once; from the
-  // second on it grows as the cuts come (rows cut from a section).
   void cut(size_t begin, size_t end, std::string_view insert) {
     if (!wanted_) return;
-    if (cuts_++ == 0) {
-      first_ = {begin, end, insert};
-      return;
-    }
-    if (cuts_ == 2) keep(first_);
-    keep({begin, end, insert});
+    result_.append(source_.view().substr(kept_, begin - kept_));
+    result_.append(insert);
+    kept_ = end;
+    cut_ = true;
   }
   TText finish() {
-    if (cuts_ == 0) return source_;  // shares the incoming bytes
-    if (cuts_ == 1) {
-      result_.reserve(source_.size() - (first_.end - first_.begin) + first_.insert.size());
-      keep(first_);
-    }
+    if (!cut_) return source_;  // shares the incoming bytes
     result_.append(source_.view().substr(kept_));
-    return TText(std::move(result_));
+    return std::move(result_);
   }
 
  private:
-  struct Cut {
-    size_t begin = 0;
-    size_t end = 0;
-    std::string_view insert;
-  };
-
-  void keep(const Cut& cut) {
-    result_.append(source_.view().substr(kept_, cut.begin - kept_)).append(cut.insert);
-    kept_ = cut.end;
-  }
-
   const TText& source_;
   bool wanted_;
-  size_t cuts_ = 0;
-  Cut first_;
-  size_t kept_ = 0;
-  std::string result_;
+  bool cut_ = false;
+  size_t kept_ = 0;  // the source from here on is not in the result yet
+  TText result_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "text/hiFormatStr.h"
 
+#include <string>
 #include <vector>
 
 #include "text/ReplaceAll.h"
@@ -21,12 +22,12 @@ bool notFollowedByDigit(std::string_view tail, size_t keyLength) {
 }
 
 // The passes one after the other, each over the whole working text.
-std::string formatByPasses(const std::string& mask, const std::vector<std::string>& values) {
-  std::string text = mask;
+TText formatByPasses(std::string_view mask, const std::vector<TText>& values) {
+  TText text(mask);
   ReplaceAll(text, "%%", protectedPercent);
   for (size_t i = 1; i <= values.size(); ++i) {
     std::string key = "%" + std::to_string(i);
-    std::string value = std::string(valueMark) + values[i - 1];
+    std::string value = std::string(valueMark) + values[i - 1].str();
     ReplaceAll(text, key, value, [&key](std::string_view tail) { return notFollowedByDigit(tail, key.size()); });
   }
   ReplaceAll(text, valueMark, "");
@@ -48,38 +49,33 @@ size_t parameterNamed(std::string_view digits, size_t count) {
 // holds a marker byte nor any value holds "%" or a marker byte: then no pass
 // ever sees inside an inserted value, and a key is taken exactly when it is a
 // "%" and the whole run of digits after it, outside a "%%".
-std::string formatInOneWalk(std::string_view mask, const std::vector<std::string>& values) {
-  size_t most = mask.size();
-  for (const std::string& value : values) most += value.size();
-  std::string text;
-  text.reserve(most);  // kept as it is (a list line): room for the mask and each value once
+TText formatInOneWalk(std::string_view mask, const std::vector<TText>& values) {
+  TText text;
   for (size_t at = 0; at < mask.size();) {
-    if (mask[at] != '%') {
-      text += mask[at++];
-    } else if (at + 1 < mask.size() && mask[at + 1] == '%') {
-      text += '%';
-      at += 2;
-    } else {
-      size_t end = at + 1;
-      while (end < mask.size() && isDigit(mask[end])) ++end;
-      size_t parameter = parameterNamed(mask.substr(at + 1, end - at - 1), values.size());
-      if (parameter != 0)
-        text += values[parameter - 1];
-      else
-        text.append(mask, at, end - at);
-      at = end;
+    const size_t key = mask.find('%', at);
+    text.append(mask.substr(at, key - at));
+    if (key == std::string_view::npos) break;
+    if (key + 1 < mask.size() && mask[key + 1] == '%') {
+      text.append("%");
+      at = key + 2;
+      continue;
     }
+    size_t end = key + 1;
+    while (end < mask.size() && isDigit(mask[end])) ++end;
+    const size_t parameter = parameterNamed(mask.substr(key + 1, end - key - 1), values.size());
+    text.append(parameter != 0 ? values[parameter - 1].view() : mask.substr(key, end - key));
+    at = end;
   }
   return text;
 }
 
 bool isMarkerByte(char c) { return c == protectedPercent[0] || c == valueMark[0]; }
 
-bool walkGivesThePassesResult(std::string_view mask, const std::vector<std::string>& values) {
+bool walkGivesThePassesResult(std::string_view mask, const std::vector<TText>& values) {
   for (char c : mask)
     if (isMarkerByte(c)) return false;
-  for (const std::string& value : values)
-    for (char c : value)
+  for (const TText& value : values)
+    for (char c : value.view())
       if (c == '%' || isMarkerByte(c)) return false;
   return true;
 }
@@ -93,9 +89,8 @@ void THIFormatStr::Format(TData& data, uint16_t) {
   // look at nothing else, so reading them all first changes nothing. The
   // values live in this run, so a parameter source that ran Format again
   // could not disturb them.
-  std::vector<std::string> values(Params.size());
-  for (size_t i = 0; i < values.size(); ++i) values[i] = readString(data, Params[i]).take();
-  std::string text =
-      walkGivesThePassesResult(Mask, values) ? formatInOneWalk(Mask, values) : formatByPasses(Mask, values);
+  std::vector<TText> values(Params.size());
+  for (size_t i = 0; i < values.size(); ++i) values[i] = readString(data, Params[i]);
+  TText text = walkGivesThePassesResult(Mask, values) ? formatInOneWalk(Mask, values) : formatByPasses(Mask, values);
   deferString(data, out.Result, std::move(text));
 }

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "text/FindFrom.h"
 #include "text/ReplaceAll.h"
 
 namespace {
@@ -14,14 +13,6 @@ std::string_view readOrProperty(TData& incoming, const TLink& input, const std::
   if (!input.linked() && !property.empty()) return property;
   storage = readString(incoming, input, property);
   return storage;
-}
-
-// Rewrites text, copying its bytes only when there is something to replace
-// and others share them.
-void replaceIn(TText& text, std::string_view pattern, std::string_view replacement, const TReplaceTest& test = {}) {
-  if (text.empty()) return;
-  if (!text.writable() && findOffset(pattern, text, 0) == std::string_view::npos) return;
-  ReplaceAll(text.edit(), pattern, replacement, test);
 }
 
 }  // namespace
@@ -41,7 +32,7 @@ void THIReplace::replaceInRecord(TData& data) {
   TText patternRead, replacementRead;
   const std::string_view pattern = readOrProperty(consumed, dataIn.Pattern, Pattern, patternRead);
   const std::string_view replacement = readOrProperty(consumed, dataIn.Replacement, Replacement, replacementRead);
-  replaceIn(data.StrValue, pattern, replacement);
+  if (!data.StrValue.empty()) ReplaceAll(data.StrValue, pattern, replacement);
   // What deferString would leave: the text and nothing else.
   data.IntValue = 0;
   data.RealValue = 0.0;
@@ -62,6 +53,6 @@ void THIReplace::replaceByTheRules(TData& data) {
   if (dataIn.Skip.linked()) {
     acceptUnlessSkipped = [this](std::string_view) { return readLinkInteger(dataIn.Skip) == 0; };
   }
-  replaceIn(text, pattern, replacement, acceptUnlessSkipped);
+  if (!text.empty()) ReplaceAll(text, pattern, replacement, acceptUnlessSkipped);
   deferString(data, out.Result, std::move(text));
 }

@@ -10,9 +10,10 @@ platform::Control* THIEdit::createControl() {
 void THIEdit::applyKindProperties() {
   // The handler comes after the initial text, so that text reports nothing.
   edit()->setText(InitialText);
-  // An unlinked Changed would fire into nothing: the text is not even fetched.
+  text_ = TText(edit()->text());
   edit()->setChangedHandler([this] {
-    if (out.Changed.linked()) fireString(out.Changed, edit()->text());
+    text_ = TText(edit()->text());
+    fireString(out.Changed, text_);
   });
 }
 
@@ -22,9 +23,9 @@ void THIEdit::SetText(TData& data, uint16_t) {
 }
 
 void THIEdit::Text(TData& data, uint16_t) {
-  platform::Bytes text;
+  TText text;
   platform().synchronise([this, &text] {
-    if (edit()) text = edit()->text();
+    if (edit()) text = text_;
   });
   setString(data, std::move(text));
 }

@@ -24,7 +24,7 @@ class THIEdit : public THIWin {
   // Replaces the text with the one read by the string rule (no default),
   // keeping the caret; Changed fires exactly once before this returns.
   void SetText(TData& data, uint16_t index);
-  // The current text as a String. Safe from any thread: the text is fetched
+  // The current text as a String. Safe from any thread: the text is taken
   // on the user-interface thread.
   void Text(TData& data, uint16_t index);
 
@@ -33,4 +33,10 @@ class THIEdit : public THIWin {
  protected:
   platform::Control* createControl() override;
   void applyKindProperties() override;
+
+ private:
+  // The field's text as its last change report left it. The chain reads the
+  // holders several times for every row; asking the control each time would
+  // copy (and on a real window convert) the text every time.
+  TText text_;
 };

@@ -121,10 +121,7 @@ void HandOver::close() {
   // Freed outside the lock: what a routine holds may hand over in turn.
 }
 
-bool HandOver::closed() const {
-  std::lock_guard lock(mutex_);
-  return closed_;
-}
+bool HandOver::closed() const { return closed_; }
 
 size_t HandOver::waitingCallers() const {
   std::lock_guard lock(mutex_);

@@ -12,6 +12,7 @@
 // never meet inside the backend's own wake-up (one at a time, and none
 // after close()); it must not call back into the hand-over.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -77,7 +78,9 @@ class HandOver {
   size_t waitingCallers_ = 0;  // entries of queue_ with a caller
   size_t callersInside_ = 0;   // callers of synchronise from other threads
   bool wakePending_ = false;   // woken, and runQueued has not begun since
-  bool closed_ = false;
+  // Written under the lock; read without it on the user-interface thread,
+  // whose own synchronise calls (every read of a field's text) take no lock.
+  std::atomic<bool> closed_ = false;
 };
 
 }  // namespace platform

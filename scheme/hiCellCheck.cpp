@@ -1,9 +1,11 @@
 #include "scheme/hiCellCheck.h"
 
+#include <algorithm>
 #include <string>
 
 bool isFormattableCell(std::string_view cell) {
-  return cell.find_first_of(std::string_view("%\0\x01", 3)) == cell.npos;
+  // One look at each byte (find_first_of would search the set for each).
+  return std::none_of(cell.begin(), cell.end(), [](char c) { return c == '%' || c == '\0' || c == '\x01'; });
 }
 
 void THICellCheck::setCellCount(int count) { Cells.resize(count > 0 ? static_cast<size_t>(count) : 0); }
@@ -17,7 +19,7 @@ void THICellCheck::Check(TData& data, uint16_t) {
     if (!isFormattableCell(cells.back())) formattable = false;
   }
   if (formattable) return defer(data, out.Passed);
-  std::string row;
-  for (const TText& cell : cells) row.append(cell.view());
+  TText row;
+  for (const TText& cell : cells) row.append(cell);
   deferString(data, out.Refused, std::move(row));
 }

@@ -23,6 +23,7 @@ void THIEdit::SetText(TData& data, uint16_t) {
 }
 
 void THIEdit::Text(TData& data, uint16_t) {
+  if (std::this_thread::get_id() == windowThread_) return setString(data, edit() ? text_ : TText());
   TText text;
   platform().synchronise([this, &text] {
     if (edit()) text = text_;

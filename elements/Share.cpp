@@ -199,16 +199,33 @@ TText takeText(TData& value) { return value.kind() == data_str ? std::move(value
 
 }  // namespace
 
+namespace {
+
+// Steps 3 and 4 of the string rule.
+TText takeIncomingText(TData& incoming) {
+  if (incoming.isNull()) return {};
+  TText text = takeText(incoming);
+  consume(incoming);
+  return text;
+}
+
+}  // namespace
+
 TText readString(TData& incoming, const TLink& input, const TText& fallback) {
   if (input.linked()) {
     TData pulled;
     if (pullUnlessBreak(input, pulled)) return takeText(pulled);
   }
   if (!fallback.empty()) return fallback;
-  if (incoming.isNull()) return {};
-  TText text = takeText(incoming);
-  consume(incoming);
-  return text;
+  return takeIncomingText(incoming);
+}
+
+TText readString(TData& incoming, const TLink& input) {
+  if (input.linked()) {
+    TData pulled;
+    if (pullUnlessBreak(input, pulled)) return takeText(pulled);
+  }
+  return takeIncomingText(incoming);
 }
 
 int32_t readInteger(TData& incoming, const TLink& input, int32_t fallback) {

@@ -174,7 +174,9 @@ void runStartHandlers();
 // The incoming value gives way to the next one of its chain, or becomes NULL.
 void consume(TData& incoming);
 
-TText readString(TData& incoming, const TLink& input, const TText& fallback = {});
+TText readString(TData& incoming, const TLink& input, const TText& fallback);
+// The string rule without a default (most inputs have none).
+TText readString(TData& incoming, const TLink& input);
 int32_t readInteger(TData& incoming, const TLink& input, int32_t fallback = 0);
 double readReal(TData& incoming, const TLink& input, double fallback = 0.0);
 TData readValue(TData& incoming, const TLink& input, const TData* fallback = nullptr);

@@ -61,13 +61,7 @@ std::string& TText::edit() {
   return *buffer_;
 }
 
-void TText::append(std::string_view bytes) {
-  if (!buffer_ && bytes.size() <= inlineCapacity - size_) {
-    // Bytes of this text itself lie before the end, where nothing is written.
-    if (!bytes.empty()) std::memcpy(inline_ + size_, bytes.data(), bytes.size());
-    size_ += bytes.size();
-    return;
-  }
+void TText::appendToBuffer(std::string_view bytes) {
   // Inline bytes stay where they are when the text moves to a buffer; bytes of
   // its buffer may move or be let go, so they are copied first.
   std::less<const char*> before;

@@ -14,6 +14,7 @@
 // which are atomic; a text itself belongs to one thread at a time.
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -59,8 +60,20 @@ class TText {
   // the whole still fits there, so that a result built from short pieces (a
   // cell rewritten, a tuple) needs no buffer; in a buffer of its own once it
   // does not.
-  void append(std::string_view bytes);
-  void clear() { *this = TText(); }
+  void append(std::string_view bytes) {
+    if (!buffer_ && bytes.size() <= inlineCapacity - size_) {
+      // Bytes of this text itself lie before its end, where nothing is written.
+      if (!bytes.empty()) std::memcpy(inline_ + size_, bytes.data(), bytes.size());
+      size_ += bytes.size();
+      return;
+    }
+    appendToBuffer(bytes);
+  }
+  void clear() {
+    buffer_.reset();
+    offset_ = 0;
+    size_ = 0;
+  }
   // Whether edit() would write in place, without copying.
   bool writable() const;
 
@@ -72,11 +85,13 @@ class TText {
 
  private:
   void setInline(std::string_view bytes);
+  void appendToBuffer(std::string_view bytes);
 
   Buffer buffer_;  // null: the bytes are in inline_
   size_t offset_ = 0;
   size_t size_ = 0;  // with a buffer, npos: to its end
-  char inline_[inlineCapacity] = {};
+  // Only the first size_ bytes are ever read: the rest is left as it is.
+  char inline_[inlineCapacity];
 };
 
 inline std::string operator+(const TText& a, std::string_view b) { return a.str().append(b); }

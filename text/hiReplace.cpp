@@ -10,8 +10,12 @@ namespace {
 // stands instead of copying it: the chain reads the same long patterns for
 // every row. Any other answer is kept in storage.
 std::string_view readOrProperty(TData& incoming, const TLink& input, const std::string& property, TText& storage) {
-  if (!input.linked() && !property.empty()) return property;
-  storage = readString(incoming, input, property);
+  if (property.empty())
+    storage = readString(incoming, input);
+  else if (!input.linked())
+    return property;
+  else
+    storage = readString(incoming, input, property);
   return storage;
 }
 

@@ -7,17 +7,17 @@
 
 void TText::setInline(std::string_view bytes) {
   buffer_.reset();
-  offset_ = 0;
-  size_ = bytes.size();
-  std::memcpy(inline_, bytes.data(), bytes.size());
+  inlineSize_ = static_cast<uint8_t>(bytes.size());
+  if (!bytes.empty()) std::memcpy(inline_, bytes.data(), bytes.size());
 }
 
 TText::TText(std::string text) {
-  if (text.size() <= inlineCapacity)
+  if (text.size() <= inlineCapacity) {
     setInline(text);
-  else
-    buffer_ = std::make_shared<std::string>(std::move(text));
-  if (buffer_) size_ = npos;
+    return;
+  }
+  buffer_ = std::make_shared<std::string>(std::move(text));
+  part_ = {0, npos};
 }
 
 TText::TText(std::string_view text) {
@@ -26,11 +26,14 @@ TText::TText(std::string_view text) {
     return;
   }
   buffer_ = std::make_shared<std::string>(text);
-  size_ = npos;
+  part_ = {0, npos};
 }
 
-TText::TText(Buffer buffer, size_t offset, size_t size) : buffer_(std::move(buffer)), offset_(offset), size_(size) {
-  if (!buffer_) setInline({});
+TText::TText(Buffer buffer, size_t offset, size_t size) : buffer_(std::move(buffer)) {
+  if (buffer_)
+    part_ = {offset, size};
+  else
+    setInline({});
 }
 
 TText TText::substr(size_t offset, size_t count) const {
@@ -38,11 +41,12 @@ TText TText::substr(size_t offset, size_t count) const {
   if (offset >= whole.size()) return TText();
   size_t size = std::min(count, whole.size() - offset);
   if (!buffer_ || size <= inlineCapacity) return TText(whole.substr(offset, size));
-  return TText(buffer_, offset_ + offset, size);
+  return TText(buffer_, part_.offset + offset, size);
 }
 
 bool TText::writable() const {
-  return buffer_ && buffer_.use_count() == 1 && offset_ == 0 && (size_ == npos || size_ == buffer_->size());
+  return buffer_ && buffer_.use_count() == 1 && part_.offset == 0 &&
+         (part_.size == npos || part_.size == buffer_->size());
 }
 
 std::string& TText::edit() {
@@ -56,17 +60,17 @@ std::string& TText::edit() {
     copy->assign(bytes);
     buffer_ = std::move(copy);
   }
-  offset_ = 0;
-  size_ = npos;
+  part_ = {0, npos};
   return *buffer_;
 }
 
 void TText::appendToBuffer(std::string_view bytes) {
-  // Inline bytes stay where they are when the text moves to a buffer; bytes of
-  // its buffer may move or be let go, so they are copied first.
+  // Bytes of this text itself are copied first: moving to a buffer overwrites
+  // the inline ones, and a buffer's bytes may move or be let go.
   std::less<const char*> before;
-  const bool ownBytes = buffer_ && !bytes.empty() && !before(bytes.data(), buffer_->data()) &&
-                        before(bytes.data(), buffer_->data() + buffer_->size());
+  const char* const own = buffer_ ? buffer_->data() : inline_;
+  const size_t ownSize = buffer_ ? buffer_->size() : inlineSize_;
+  const bool ownBytes = !bytes.empty() && !before(bytes.data(), own) && before(bytes.data(), own + ownSize);
   if (ownBytes) [[unlikely]] {
     const std::string copy(bytes);
     edit().append(copy);

@@ -14,6 +14,7 @@
 // which are atomic; a text itself belongs to one thread at a time.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -25,7 +26,9 @@ class TText {
   using Buffer = std::shared_ptr<std::string>;
   static constexpr size_t npos = std::string_view::npos;
 
-  static constexpr size_t inlineCapacity = 23;
+  // As many bytes as fit beside the buffer's handle in the value's 56 bytes:
+  // a cell, a tuple of a row.
+  static constexpr size_t inlineCapacity = 39;
 
   TText() = default;
   TText(std::string text);  // NOLINT: a string is a text; its bytes are taken, not copied
@@ -36,8 +39,8 @@ class TText {
   explicit TText(Buffer buffer, size_t offset = 0, size_t size = npos);
 
   std::string_view view() const {
-    if (!buffer_) return std::string_view(inline_, size_);
-    return std::string_view(*buffer_).substr(offset_, size_);
+    if (!buffer_) return std::string_view(inline_, inlineSize_);
+    return std::string_view(*buffer_).substr(part_.offset, part_.size);
   }
   operator std::string_view() const { return view(); }  // NOLINT: read wherever bytes are read
   const char* data() const { return view().data(); }
@@ -61,18 +64,17 @@ class TText {
   // cell rewritten, a tuple) needs no buffer; in a buffer of its own once it
   // does not.
   void append(std::string_view bytes) {
-    if (!buffer_ && bytes.size() <= inlineCapacity - size_) {
+    if (!buffer_ && bytes.size() <= inlineCapacity - inlineSize_) {
       // Bytes of this text itself lie before its end, where nothing is written.
-      if (!bytes.empty()) std::memcpy(inline_ + size_, bytes.data(), bytes.size());
-      size_ += bytes.size();
+      if (!bytes.empty()) std::memcpy(inline_ + inlineSize_, bytes.data(), bytes.size());
+      inlineSize_ += static_cast<uint8_t>(bytes.size());
       return;
     }
     appendToBuffer(bytes);
   }
   void clear() {
     buffer_.reset();
-    offset_ = 0;
-    size_ = 0;
+    inlineSize_ = 0;
   }
   // Whether edit() would write in place, without copying.
   bool writable() const;
@@ -87,11 +89,20 @@ class TText {
   void setInline(std::string_view bytes);
   void appendToBuffer(std::string_view bytes);
 
+  // The bytes viewed in the buffer; a size of npos runs to its end.
+  struct Part {
+    size_t offset;
+    size_t size;
+  };
+
   Buffer buffer_;  // null: the bytes are in inline_
-  size_t offset_ = 0;
-  size_t size_ = 0;  // with a buffer, npos: to its end
-  // Only the first size_ bytes are ever read: the rest is left as it is.
-  char inline_[inlineCapacity];
+  union {
+    Part part_;  // with a buffer
+    // Without one. Only the first inlineSize_ bytes are ever read: the rest
+    // is left as it is.
+    char inline_[inlineCapacity];
+  };
+  uint8_t inlineSize_ = 0;
 };
 
 inline std::string operator+(const TText& a, std::string_view b) { return a.str().append(b); }

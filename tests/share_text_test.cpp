@@ -41,6 +41,19 @@ TEST_P(SharedTextLengths, TakeGivesTheBytesAndLeavesItEmpty) {
   EXPECT_EQ(other.take(), bytes);
 }
 
+TEST_P(SharedTextLengths, AppendingItsOwnBytesDoublesIt) {
+  // Distinct bytes, so that a piece taken from the wrong place shows.
+  std::string bytes;
+  for (size_t i = 0; i < GetParam(); ++i) bytes += static_cast<char>('a' + i % 26);
+  TText text(bytes);
+  TText copy = text;
+  text.append(text.view());
+  EXPECT_EQ(text, bytes + bytes);
+  EXPECT_EQ(copy, bytes);
+  text.append(std::string_view(text).substr(bytes.size() / 2, 3));
+  EXPECT_EQ(text, bytes + bytes + (bytes + bytes).substr(bytes.size() / 2, 3));
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, SharedTextLengths,
                          testing::Values(size_t{0}, size_t{1}, TText::inlineCapacity, TText::inlineCapacity + 1,
                                          size_t{4096}),

@@ -1,7 +1,6 @@
 #include "scheme/hiCellCheck.h"
 
 #include <algorithm>
-#include <string>
 
 bool isFormattableCell(std::string_view cell) {
   // One look at each byte (find_first_of would search the set for each).
@@ -11,15 +10,15 @@ bool isFormattableCell(std::string_view cell) {
 void THICellCheck::setCellCount(int count) { Cells.resize(count > 0 ? static_cast<size_t>(count) : 0); }
 
 void THICellCheck::Check(TData& data, uint16_t) {
-  std::vector<TText> cells;
-  cells.reserve(Cells.size());
+  // The cells are joined as they are read: a refused row leaves as they
+  // stood, and the cells of a row that passes fit inside one text value.
+  TText row;
   bool formattable = true;
   for (const TLink& cell : Cells) {
-    cells.push_back(readString(data, cell));
-    if (!isFormattableCell(cells.back())) formattable = false;
+    const TText text = readString(data, cell);
+    if (!isFormattableCell(text)) formattable = false;
+    row.append(text);
   }
   if (formattable) return defer(data, out.Passed);
-  TText row;
-  for (const TText& cell : cells) row.append(cell);
   deferString(data, out.Refused, std::move(row));
 }

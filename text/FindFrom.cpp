@@ -1,24 +1,54 @@
 #include "text/FindFrom.h"
 
 #if defined(__x86_64__)
+#include <atomic>
+
+#include "text/FindFromBlocks.h"
 #include "text/FindFromScan.h"
 #else
 #include <string.h>
+#endif
 
 namespace {
 
+#if defined(__x86_64__)
+using Finder = size_t (*)(std::string_view, std::string_view, size_t);
+
+size_t chooseSearch(std::string_view sub, std::string_view s, size_t start);
+
+// The search for this machine, chosen at the first call: constant-initialised,
+// so that a call from another unit's static set-up finds it already.
+constinit std::atomic<Finder> search{chooseSearch};
+
+size_t chooseSearch(std::string_view sub, std::string_view s, size_t start) {
+  __builtin_cpu_init();
+  const Finder chosen = __builtin_cpu_supports("avx2") ? findOffsetAvx2 : findOffsetSse2;
+  search.store(chosen, std::memory_order_relaxed);
+  return chosen(sub, s, start);
+}
+#else
 constexpr size_t none = std::string_view::npos;
 
+size_t search(std::string_view sub, std::string_view s, size_t start) {
+  const void* match = memmem(s.data() + start, s.size() - start, sub.data(), sub.size());
+  return match ? static_cast<size_t>(static_cast<const char*>(match) - s.data()) : none;
+}
+#endif
+
 }  // namespace
+
+#if defined(__x86_64__)
+size_t findOffsetSse2(std::string_view sub, std::string_view s, size_t start) {
+  return searchBlocks<Lanes16>(sub, s, start);
+}
 #endif
 
 size_t findOffset(std::string_view sub, std::string_view s, size_t start) {
   if (sub.empty() || start >= s.size() || s.size() - start < sub.size()) return none;
 #if defined(__x86_64__)
-  return searchBlocks<Lanes16>(sub, s, start);
+  return search.load(std::memory_order_relaxed)(sub, s, start);
 #else
-  const void* match = memmem(s.data() + start, s.size() - start, sub.data(), sub.size());
-  return match ? static_cast<size_t>(static_cast<const char*>(match) - s.data()) : none;
+  return search(sub, s, start);
 #endif
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// The block search behind findOffset, for its own units alone. Everything
-// here has internal linkage, so that each unit keeps the copy compiled for the
-// instructions it was built with.
+// The block search behind findOffset, for FindFrom.cpp and FindFromAvx2.cpp
+// alone. Everything here has internal linkage: the AVX2 unit compiles it with
+// AVX2 instructions, and a shared inline copy could leave the linker picking
+// that one for machines without them.
 
 #include <emmintrin.h>
 #include <string.h>

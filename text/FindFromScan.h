@@ -1,0 +1,189 @@
+#pragma once
+
+// The block search behind findOffset, for FindFrom.cpp and FindFromAvx2.cpp
+// alone. Everything here has internal linkage: the AVX2 unit compiles it with
+// AVX2 instructions, and a shared inline copy could leave the linker picking
+// that one for machines without them.
+
+#include <emmintrin.h>
+#include <string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+constexpr size_t none = std::string_view::npos;
+
+// The chain searches short texts (a row, a cell) many times over, where a
+// scan for the places that hold both the first and the last byte of the
+// pattern, each then checked in full, beats memmem, whose set-up alone costs
+// more than such a search; on long texts the scan is quicker too. On a text
+// made to hold such places everywhere (a hostile page) it would check at
+// nearly every byte, so once the places that were no match outnumber a few
+// plus one per this many bytes passed, the rest of the text goes to memmem,
+// which stays linear.
+constexpr size_t mismatchesAtFirst = 32;
+constexpr size_t bytesPerMismatch = 16;
+
+inline uint64_t load64(const char* p) {
+  uint64_t v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline uint32_t load32(const char* p) {
+  uint32_t v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Sixteen places at a time, in SSE2.
+struct Lanes16 {
+  static constexpr size_t width = 16;
+  using Vector = __m128i;
+
+  static Vector load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static Vector splat(char c) { return _mm_set1_epi8(c); }
+  static uint32_t equal(Vector a, Vector b) { return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))); }
+  static uint32_t both(Vector a, Vector b, Vector c, Vector d) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(c, d))));
+  }
+  static constexpr uint32_t all = 0xffff;
+};
+
+// Whether the n bytes at a and b, whose first and last ones are known to be
+// equal, are equal, in loads that overlap rather than a call: the patterns
+// are mostly a few bytes long.
+template <class Lanes>
+[[gnu::always_inline]] inline bool sameBytes(const char* a, const char* b, size_t n) {
+  if (n < 4) return n < 3 || a[1] == b[1];
+  if (n < 8) return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+  if (n < 16) return load64(a) == load64(b) && load64(a + n - 8) == load64(b + n - 8);
+  if constexpr (Lanes::width > Lanes16::width)
+    if (n < Lanes::width) return sameBytes<Lanes16>(a, b, n);
+  for (size_t i = 0; i + Lanes::width < n; i += Lanes::width)
+    if (Lanes::equal(Lanes::load(a + i), Lanes::load(b + i)) != Lanes::all) return false;
+  const size_t tail = n - Lanes::width;
+  return Lanes::equal(Lanes::load(a + tail), Lanes::load(b + tail)) == Lanes::all;
+}
+
+// The text searched and the pattern, sub not empty and fitting in the text.
+struct Query {
+  const char* sub;
+  size_t n;
+  const char* begin;
+  const char* end;
+};
+
+// The places from at on when too many have been no match: memmem, which
+// stays linear on any text.
+[[gnu::noinline, gnu::cold]] size_t restByMemmem(const char* sub, size_t n, const char* begin, const char* at,
+                                                 const char* end) {
+  const void* match = memmem(at, static_cast<size_t>(end - at), sub, n);
+  return match ? static_cast<size_t>(static_cast<const char*>(match) - begin) : none;
+}
+
+// What checking the candidates of a block came to: the answer, or none yet.
+struct Verdict {
+  bool final;
+  size_t offset;
+};
+
+// Checks the places of bits from at in full, in order. mark is where the
+// search began plus bytesPerMismatch for each place that was no match: once
+// the places passed are too few for the mismatches (mismatchesAtFirst plus
+// one per bytesPerMismatch), the rest goes to memmem.
+template <class Lanes>
+[[gnu::always_inline]] inline Verdict checkCandidates(const Query& query, const char* at, uint32_t bits, size_t& mark) {
+  for (; bits != 0; bits &= bits - 1) {
+    const char* place = at + __builtin_ctz(bits);
+    const size_t offset = static_cast<size_t>(place - query.begin);
+    if (sameBytes<Lanes>(place, query.sub, query.n)) return {true, offset};
+    mark += bytesPerMismatch;
+    if (offset + mismatchesAtFirst * bytesPerMismatch < mark)
+      return {true, restByMemmem(query.sub, query.n, query.begin, place + 1, query.end)};
+  }
+  return {false, none};
+}
+
+// Blocks of Lanes::width places, when the text from its beginning holds a
+// whole block of places. The last places, fewer than a block, are looked at
+// in one more block that ends with the last place and reaches back, the
+// places already looked at masked off.
+template <class Lanes>
+[[gnu::noinline]] size_t scanBlocks(const char* sub, size_t n, const char* begin, const char* end, size_t start) {
+  const Query query{sub, n, begin, end};
+  const char* const lastBlock = query.end - query.n + 1 - Lanes::width;
+  const size_t lastOffset = query.n - 1;
+  const typename Lanes::Vector first = Lanes::splat(query.sub[0]), last = Lanes::splat(query.sub[lastOffset]);
+  size_t mark = start;
+  const char* at = query.begin + start;
+  for (; at <= lastBlock; at += Lanes::width) {
+    if (uint32_t bits = Lanes::both(Lanes::load(at), first, Lanes::load(at + lastOffset), last)) {
+      if (const Verdict verdict = checkCandidates<Lanes>(query, at, bits, mark); verdict.final) return verdict.offset;
+    }
+  }
+  const unsigned seen = static_cast<unsigned>(at - lastBlock);
+  if (seen >= Lanes::width) return none;
+  const uint32_t bits = Lanes::both(Lanes::load(lastBlock), first, Lanes::load(lastBlock + lastOffset), last);
+  return checkCandidates<Lanes>(query, lastBlock, bits >> seen << seen, mark).offset;
+}
+
+// The k bytes from p (0 < k < 16) in the first k lanes, zeros after them,
+// read without touching a byte outside them.
+[[gnu::always_inline]] inline __m128i loadFew(const char* p, size_t k) {
+  if (k >= 8)
+    return _mm_set_epi64x(static_cast<long long>(load64(p + k - 8) >> (8 * (15 - k)) >> 8),
+                          static_cast<long long>(load64(p)));
+  uint64_t low;
+  if (k >= 4)
+    low = load32(p) | uint64_t{load32(p + k - 4)} << (8 * (k - 4));
+  else
+    low = uint64_t{static_cast<uint8_t>(p[0])} | uint64_t{static_cast<uint8_t>(p[k / 2])} << (8 * (k / 2)) |
+          uint64_t{static_cast<uint8_t>(p[k - 1])} << (8 * (k - 1));
+  return _mm_cvtsi64_si128(static_cast<long long>(low));
+}
+
+// Fewer places than a block, found with one block for the first bytes and
+// one for the last: sixteen bytes in the text that hold them, or, in a text
+// shorter than that, the text itself. A few places cannot hold enough near
+// misses to need memmem.
+[[gnu::noinline]] size_t scanShort(const char* sub, size_t n, const char* begin, const char* end, size_t start) {
+  const Query query{sub, n, begin, end};
+  const size_t size = static_cast<size_t>(query.end - query.begin), places = size - query.n + 1 - start;
+  const size_t lastStart = start + query.n - 1;
+  const __m128i first = Lanes16::splat(query.sub[0]), last = Lanes16::splat(query.sub[query.n - 1]);
+  uint32_t firsts, lasts;
+  if (size >= Lanes16::width) {
+    const size_t window = size - Lanes16::width;
+    const size_t starts = start < window ? start : window, ends = lastStart < window ? lastStart : window;
+    firsts = Lanes16::equal(Lanes16::load(query.begin + starts), first) >> (start - starts);
+    lasts = Lanes16::equal(Lanes16::load(query.begin + ends), last) >> (lastStart - ends);
+  } else {
+    const __m128i text = loadFew(query.begin, size);
+    firsts = Lanes16::equal(text, first) >> start;
+    lasts = Lanes16::equal(text, last) >> lastStart;
+  }
+  uint32_t bits = firsts & lasts & ((1u << places) - 1);
+  for (; bits != 0; bits &= bits - 1) {
+    const size_t offset = start + __builtin_ctz(bits);
+    if (sameBytes<Lanes16>(query.begin + offset, query.sub, query.n)) return offset;
+  }
+  return none;
+}
+
+// The search in the widest blocks the text holds; sub is not empty and fits
+// in s from start.
+template <class Lanes>
+size_t searchBlocks(std::string_view sub, std::string_view s, size_t start) {
+  const char* const end = s.data() + s.size();
+  const size_t places = s.size() - sub.size() + 1;
+  if (places >= Lanes::width) return scanBlocks<Lanes>(sub.data(), sub.size(), s.data(), end, start);
+  if constexpr (Lanes::width > Lanes16::width)
+    if (places >= Lanes16::width) return scanBlocks<Lanes16>(sub.data(), sub.size(), s.data(), end, start);
+  return scanShort(sub.data(), sub.size(), s.data(), end, start);
+}
+
+}  // namespace

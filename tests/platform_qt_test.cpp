@@ -150,6 +150,20 @@ TEST_F(QtBackend, HiddenEditKeepsItsTextAndCaretAndShowsThemWhenShown) {
   EXPECT_EQ(edit->text(), konec);
 }
 
+TEST_F(QtBackend, AChangeHandlerMayReplaceItselfInsideItsReport) {
+  Edit* edit = form->createEdit();
+  edit->setVisible(false);
+  std::vector<Bytes> reports;
+  auto next = [&] { reports.push_back("next " + edit->text()); };
+  edit->setChangedHandler([&, first = Bytes("first ")] {
+    edit->setChangedHandler(next);
+    reports.push_back(first + edit->text());  // its own capture, after the replacement
+  });
+  edit->setText("1");
+  edit->setText("2");
+  EXPECT_EQ(reports, (std::vector<Bytes>{"first 1", "next 2"}));
+}
+
 TEST_F(QtBackend, TypingIntoAHiddenEditIsWhatItShowsOnceShown) {
   Edit* edit = form->createEdit();
   edit->setVisible(false);

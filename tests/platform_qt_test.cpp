@@ -150,6 +150,20 @@ TEST_F(QtBackend, HiddenEditKeepsItsTextAndCaretAndShowsThemWhenShown) {
   EXPECT_EQ(edit->text(), konec);
 }
 
+TEST_F(QtBackend, AChangeHandlerMayReplaceItselfInsideItsReport) {
+  Edit* edit = form->createEdit();
+  edit->setVisible(false);
+  std::vector<Bytes> reports;
+  auto next = [&] { reports.push_back("next " + edit->text()); };
+  edit->setChangedHandler([&, first = Bytes("first ")] {
+    edit->setChangedHandler(next);
+    reports.push_back(first + edit->text());  // its own capture, after the replacement
+  });
+  edit->setText("1");
+  edit->setText("2");
+  EXPECT_EQ(reports, (std::vector<Bytes>{"first 1", "next 2"}));
+}
+
 TEST_F(QtBackend, TypingIntoAHiddenEditIsWhatItShowsOnceShown) {
   Edit* edit = form->createEdit();
   edit->setVisible(false);
@@ -187,6 +201,101 @@ TEST_F(QtBackend, AddingALineLeavesTheListWhereTheUserScrolledIt) {
     EXPECT_EQ(bar.value(), place);
   }
   EXPECT_EQ(list->selectedIndex(), -1);
+}
+
+// Watches a model as a view does, and notes each breach of Qt's rules for
+// inserted rows: they join at the end, the count reported changes inside the
+// insertion and not before, and a reset starts the count afresh.
+class InsertionWatch {
+ public:
+  explicit InsertionWatch(QAbstractItemModel& model) : known_(model.rowCount()) {
+    QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, &context_,
+                     [this, &model](const QModelIndex&, int first, int) {
+                       if (first != known_ || model.rowCount() != known_) faults.push_back("count changed before");
+                     });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &context_,
+                     [this, &model](const QModelIndex&, int first, int last) {
+                       if (model.rowCount() != last + 1) faults.push_back("count not changed inside");
+                       known_ = last + 1;
+                       inserted += last - first + 1;
+                     });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, &context_, [this, &model] { known_ = model.rowCount(); });
+  }
+
+  std::vector<std::string> faults;
+  int inserted = 0;
+
+ private:
+  QObject context_;  // ends the watch with it
+  int known_;
+};
+
+std::vector<QString> rowsOf(const QAbstractItemModel& model) {
+  std::vector<QString> rows;
+  for (int row = 0; row < model.rowCount(); ++row) rows.push_back(model.index(row, 0).data().toString());
+  return rows;
+}
+
+TEST_F(QtBackend, LinesAppendedInOneEventAllReachTheViewOnceTheLoopRuns) {
+  ListBox* list = form->createListBox();
+  list->setGeometry({15, 85, 375, 100});
+  list->setVisible(true);
+  list->setLines({"INSERT"});
+  QListView& shown = widget<QListView>(*list);
+  InsertionWatch watch(*shown.model());
+  driver.pump(10ms);  // the view has laid the list out and waits for nothing
+  std::vector<QString> expected = {"INSERT"};
+  QTimer::singleShot(0, [&] {
+    for (int row = 0; row < 50; ++row) {
+      list->addLine(std::to_string(row));
+      expected.push_back(QString::number(row));
+    }
+    EXPECT_EQ(list->count(), 51);  // the list has them before the view hears
+    EXPECT_EQ(list->lines().back(), "49");
+  });
+  driver.pump(20ms);
+  EXPECT_EQ(watch.inserted, 50) << "told without anyone asking";
+  EXPECT_GT(shown.verticalScrollBar()->maximum(), 0) << "laid out";
+  EXPECT_EQ(shown.verticalScrollBar()->value(), 0);
+  EXPECT_EQ(rowsOf(*shown.model()), expected);
+  EXPECT_FALSE(shown.selectionModel()->hasSelection());
+  EXPECT_EQ(watch.faults, std::vector<std::string>{});
+}
+
+TEST_F(QtBackend, AskingForTheRowsAnnouncesTheLinesAppendedSoFar) {
+  ListBox* list = form->createListBox();
+  list->setGeometry({15, 85, 375, 100});
+  list->setVisible(true);
+  list->setLines({"INSERT"});
+  QAbstractItemModel& model = *widget<QListView>(*list).model();
+  InsertionWatch watch(model);
+  list->addLine("(1, 2, 1, 1, 0.5),");
+  list->addLine("(1, 3, 1, 1, 0.25),");
+  EXPECT_EQ(rowsOf(model), (std::vector<QString>{"INSERT", "(1, 2, 1, 1, 0.5),", "(1, 3, 1, 1, 0.25),"}));
+  list->addLine("(1, 4, 1, 1, 0.125),");
+  driver.selectLine(*list, 3);  // a click on the line just appended
+  EXPECT_EQ(list->selectedIndex(), 3);
+
+  // Lines still unannounced when the list is set anew are gone with the rest.
+  list->addLine("(1, 5, 1, 1, 0.5),");
+  list->setLines({"INSERT"});
+  driver.pump(10ms);
+  EXPECT_EQ(rowsOf(model), std::vector<QString>{"INSERT"});
+  EXPECT_EQ(watch.inserted, 3);
+  EXPECT_EQ(watch.faults, std::vector<std::string>{});
+}
+
+TEST_F(QtBackend, LinesAppendedAfterTheWindowClosesOrAsTheListGoesAreNoFault) {
+  ListBox* list = form->createListBox();
+  list->setVisible(true);
+  driver.close(*form);
+  list->addLine("(1, 2, 1, 1, 0.5),");
+  driver.pump(10ms);
+  EXPECT_EQ(rowsOf(*widget<QListView>(*list).model()), std::vector<QString>{"(1, 2, 1, 1, 0.5),"});
+  // Freed with its announcement still waiting for the loop.
+  list->addLine("(1, 3, 1, 1, 0.25),");
+  list->destroy();
+  driver.pump(10ms);
 }
 
 TEST(QtText, EveryByteShowsAsTheConverterMakesIt) {

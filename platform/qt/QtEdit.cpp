@@ -41,19 +41,20 @@ QtEdit::QtEdit(QWidget& parent, Release release)
 }
 
 void QtEdit::setText(const Bytes& text) {
-  QString shown = toQString(text);
-  if (SingleByteCodePage::windows1251().keepsEveryByte()) {
-    bytesReadFrom_ = shown;  // the change report reads them at once
-    bytes_ = text;
-  }
-  int caret = std::min(caretPosition(), static_cast<int>(shown.size()));
+  // Each byte shows as one UTF-16 unit.
+  int caret = std::min(caretPosition(), static_cast<int>(text.size()));
   if (hiddenUntilShown()) {
-    pending_ = std::move(shown);
+    pending_ = text;
     pendingCaret_ = caret;
     behind_ = true;
   } else {
     behind_ = false;
     pending_.clear();
+    QString shown = toQString(text);
+    if (SingleByteCodePage::windows1251().keepsEveryByte()) {
+      bytesReadFrom_ = shown;  // the change report reads them at once
+      bytes_ = text;
+    }
     line().setText(shown);
     line().setCursorPosition(caret);
   }
@@ -62,13 +63,20 @@ void QtEdit::setText(const Bytes& text) {
   reportChange();
 }
 
+// Read back as the QLineEdit would give it: byte for byte, unless the code
+// page lacks characters for some bytes.
 Bytes QtEdit::text() const {
-  QString current = currentText();
+  if (behind_) return SingleByteCodePage::windows1251().keepsEveryByte() ? pending_ : toBytes(toQString(pending_));
+  QString current = line().text();
   if (current != bytesReadFrom_) {
     bytes_ = toBytes(current);
     bytesReadFrom_ = std::move(current);
   }
   return bytes_;
+}
+
+void QtEdit::setChangedHandler(std::function<void()> handler) {
+  changedHandler_ = handler ? std::make_shared<const std::function<void()>>(std::move(handler)) : nullptr;
 }
 
 void QtEdit::setVisible(bool visible) {
@@ -83,15 +91,15 @@ bool QtEdit::hiddenUntilShown() const {
 void QtEdit::catchUp() {
   if (!behind_) return;
   behind_ = false;
-  line().setText(pending_);
+  line().setText(toQString(pending_));
   line().setCursorPosition(pendingCaret_);
   pending_.clear();
 }
 
 void QtEdit::reportChange() {
-  // A copy: the handler may replace itself.
-  auto handler = changedHandler_;
-  if (handler) handler();
+  // Held for the report: the handler may replace itself.
+  std::shared_ptr<const std::function<void()>> handler = changedHandler_;
+  if (handler) (*handler)();
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <memory>
 
 #include "platform/qt/QtWidgetControl.h"
 
@@ -15,7 +16,7 @@ class QtEdit final : public QtWidgetControl<Edit> {
   void setText(const Bytes& text) override;
   Bytes text() const override;
   int caretPosition() const override { return behind_ ? pendingCaret_ : line().cursorPosition(); }
-  void setChangedHandler(std::function<void()> handler) override { changedHandler_ = std::move(handler); }
+  void setChangedHandler(std::function<void()> handler) override;
   void setVisible(bool visible) override;
 
  protected:
@@ -25,23 +26,24 @@ class QtEdit final : public QtWidgetControl<Edit> {
   QLineEdit& line() const { return *static_cast<QLineEdit*>(widget()); }
   // Hidden by its own flag: it stays unseen until it is shown itself.
   bool hiddenUntilShown() const;
-  // The text the field holds, given to the QLineEdit or waiting for it.
-  QString currentText() const { return behind_ ? pending_ : line().text(); }
   void catchUp();
   void reportChange();
 
-  std::function<void()> changedHandler_;
+  // Shared with the report under way: the handler may replace itself.
+  std::shared_ptr<const std::function<void()>> changedHandler_;
 
   // A QLineEdit lays out each text it is given, seen or not. A field hidden
   // by its own flag (one that only holds a value between two steps) keeps
-  // its text and caret here instead, and hands them over when it is shown or
-  // typed into.
+  // its text and caret here instead, as the bytes it was given, and hands
+  // them over when it is shown or typed into: a value passing through costs
+  // no text object at all.
   bool behind_ = false;
-  QString pending_;
+  Bytes pending_;
   int pendingCaret_ = 0;
 
-  // The bytes of the text last read, good while the field still holds the
-  // very text they were read from: a typed change makes them stale.
+  // The bytes of the text the QLineEdit showed when last read, good while it
+  // still shows the very text they were read from: a typed change makes them
+  // stale.
   mutable QString bytesReadFrom_;
   mutable Bytes bytes_;
 };

@@ -1,29 +1,73 @@
 #include "platform/qt/QtLineModel.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "platform/qt/QtText.h"
 
 namespace platform {
 
+namespace {
+
+// Only the model itself receives it, so the number need not be registered.
+constexpr QEvent::Type announceEvent = QEvent::User;
+
+// Marks the model as changing for as long as it lives, also when a view's
+// reaction throws.
+class Changing {
+ public:
+  explicit Changing(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Changing() { flag_ = false; }
+  Changing(const Changing&) = delete;
+  Changing& operator=(const Changing&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
 void QtLineModel::setLines(std::vector<Bytes> lines) {
+  Changing changing(changing_);
   beginResetModel();
   lines_ = std::move(lines);
+  announced_ = lines_.size();
   endResetModel();
 }
 
 void QtLineModel::addLine(Bytes line) {
-  const int row = static_cast<int>(lines_.size());
-  beginInsertRows(QModelIndex(), row, row);
   lines_.push_back(std::move(line));
-  endInsertRows();
+  if (announcementPosted_) return;
+  announcementPosted_ = true;
+  QCoreApplication::postEvent(this, new QEvent(announceEvent));
+}
+
+void QtLineModel::announce() const {
+  if (changing_ || announced_ == lines_.size()) return;
+  Changing changing(changing_);
+  // Announcing changes no line: the model is only mutable for its views.
+  auto& self = const_cast<QtLineModel&>(*this);
+  self.beginInsertRows(QModelIndex(), static_cast<int>(announced_), static_cast<int>(lines_.size()) - 1);
+  announced_ = lines_.size();
+  self.endInsertRows();
 }
 
 int QtLineModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+  if (parent.isValid()) return 0;
+  announce();
+  return static_cast<int>(announced_);
 }
 
 QVariant QtLineModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= static_cast<int>(lines_.size())) return {};
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= static_cast<int>(announced_)) return {};
   return toQString(lines_[static_cast<size_t>(index.row())]);
+}
+
+bool QtLineModel::event(QEvent* event) {
+  if (event->type() != announceEvent) return QAbstractListModel::event(event);
+  announcementPosted_ = false;
+  announce();
+  return true;
 }
 
 }  // namespace platform

@@ -10,16 +10,16 @@ platform::Control* THIEdit::createControl() {
 void THIEdit::applyKindProperties() {
   // The handler comes after the initial text, so that text reports nothing.
   edit()->setText(InitialText);
-  text_ = TText(edit()->text());
+  text_ = TText(std::string_view(edit()->text()));
   edit()->setChangedHandler([this] {
-    text_ = TText(edit()->text());
+    text_ = TText(std::string_view(edit()->text()));
     fireString(out.Changed, text_);
   });
 }
 
 void THIEdit::SetText(TData& data, uint16_t) {
   TText text = readString(data, dataIn.Text);
-  if (edit()) edit()->setText(text.str());
+  if (edit()) edit()->setText(text);
 }
 
 void THIEdit::Text(TData& data, uint16_t) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -91,8 +92,9 @@ class Edit : public Control {
  public:
   // Replaces the text, keeps the caret position and issues exactly one change
   // report before returning, also when the text stays the same.
-  virtual void setText(const Bytes& text) = 0;
-  virtual Bytes text() const = 0;
+  virtual void setText(std::string_view text) = 0;
+  // Good until the text next changes.
+  virtual const Bytes& text() const = 0;
   virtual int caretPosition() const = 0;
   // One call per change report, typed or set.
   virtual void setChangedHandler(std::function<void()> handler) = 0;

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-void HeadlessEdit::setText(const Bytes& text) {
+void HeadlessEdit::setText(std::string_view text) {
   text_ = text;
   caret_ = std::min(caret_, static_cast<int>(text_.size()));
   reportChange();

@@ -8,8 +8,8 @@ class HeadlessEdit final : public HeadlessControl<Edit> {
  public:
   using HeadlessControl::HeadlessControl;
 
-  void setText(const Bytes& text) override;
-  Bytes text() const override { return text_; }
+  void setText(std::string_view text) override;
+  const Bytes& text() const override { return text_; }
   int caretPosition() const override { return caret_; }
   void setChangedHandler(std::function<void()> handler) override { changedHandler_ = std::move(handler); }
 

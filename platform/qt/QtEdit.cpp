@@ -40,7 +40,7 @@ QtEdit::QtEdit(QWidget& parent, Release release)
   QObject::connect(&line(), &QLineEdit::textEdited, [this] { reportChange(); });
 }
 
-void QtEdit::setText(const Bytes& text) {
+void QtEdit::setText(std::string_view text) {
   // Each byte shows as one UTF-16 unit.
   int caret = std::min(caretPosition(), static_cast<int>(text.size()));
   if (hiddenUntilShown()) {
@@ -65,8 +65,12 @@ void QtEdit::setText(const Bytes& text) {
 
 // Read back as the QLineEdit would give it: byte for byte, unless the code
 // page lacks characters for some bytes.
-Bytes QtEdit::text() const {
-  if (behind_) return SingleByteCodePage::windows1251().keepsEveryByte() ? pending_ : toBytes(toQString(pending_));
+const Bytes& QtEdit::text() const {
+  if (behind_) {
+    if (SingleByteCodePage::windows1251().keepsEveryByte()) return pending_;
+    bytesReadFrom_ = toQString(pending_);
+    return bytes_ = toBytes(bytesReadFrom_);
+  }
   QString current = line().text();
   if (current != bytesReadFrom_) {
     bytes_ = toBytes(current);

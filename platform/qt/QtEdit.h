@@ -13,8 +13,8 @@ class QtEdit final : public QtWidgetControl<Edit> {
  public:
   QtEdit(QWidget& parent, Release release);
 
-  void setText(const Bytes& text) override;
-  Bytes text() const override;
+  void setText(std::string_view text) override;
+  const Bytes& text() const override;
   int caretPosition() const override { return behind_ ? pendingCaret_ : line().cursorPosition(); }
   void setChangedHandler(std::function<void()> handler) override;
   void setVisible(bool visible) override;

@@ -9,7 +9,7 @@ namespace platform {
 
 // Straight between the code page's bytes and UTF-16, by its table: each byte
 // is one UTF-16 unit, and no converter is opened for a text.
-QString toQString(const Bytes& cp1251) {
+QString toQString(std::string_view cp1251) {
   const SingleByteCodePage& codePage = SingleByteCodePage::windows1251();
   QString text(static_cast<qsizetype>(cp1251.size()), Qt::Uninitialized);
   QChar* out = text.data();

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-QString toQString(const Bytes& cp1251);
+QString toQString(std::string_view cp1251);
 // A character outside Windows-1251 becomes "?" (a language tag nothing, as
 // with the system converter).
 Bytes toBytes(const QString& text);

@@ -13,7 +13,7 @@ void THIEdit::applyKindProperties() {
   text_ = TText(std::string_view(edit()->text()));
   edit()->setChangedHandler([this] {
     text_ = TText(std::string_view(edit()->text()));
-    fireString(out.Changed, text_);
+    if (out.Changed.linked()) fireString(out.Changed, text_);
   });
 }
 

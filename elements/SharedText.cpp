@@ -8,7 +8,7 @@
 void TText::setInline(std::string_view bytes) {
   buffer_.reset();
   inlineSize_ = static_cast<uint8_t>(bytes.size());
-  if (!bytes.empty()) std::memcpy(inline_, bytes.data(), bytes.size());
+  copyShort(inline_, bytes.data(), bytes.size());
 }
 
 TText::TText(std::string text) {

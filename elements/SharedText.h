@@ -20,6 +20,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 class TText {
  public:
@@ -66,7 +67,7 @@ class TText {
   void append(std::string_view bytes) {
     if (!buffer_ && bytes.size() <= inlineCapacity - inlineSize_) {
       // Bytes of this text itself lie before its end, where nothing is written.
-      if (!bytes.empty()) std::memcpy(inline_ + inlineSize_, bytes.data(), bytes.size());
+      copyShort(inline_ + inlineSize_, bytes.data(), bytes.size());
       inlineSize_ += static_cast<uint8_t>(bytes.size());
       return;
     }
@@ -86,6 +87,25 @@ class TText {
   friend std::ostream& operator<<(std::ostream& out, const TText& text) { return out << text.view(); }
 
  private:
+  // Copies at most inlineCapacity bytes in a few moves, without a call: the
+  // chain appends some forty short pieces a row. The moves overlap instead of
+  // reading past either end.
+  static void copyShort(char* to, const char* from, size_t size) {
+    static_assert(inlineCapacity <= 48);
+    auto move = [&]<size_t chunk>(std::integral_constant<size_t, chunk>) {
+      if (size > 2 * chunk) std::memcpy(to + chunk, from + chunk, chunk);
+      std::memcpy(to, from, chunk);
+      std::memcpy(to + size - chunk, from + size - chunk, chunk);
+    };
+    if (size >= 16)
+      move(std::integral_constant<size_t, 16>{});
+    else if (size >= 8)
+      move(std::integral_constant<size_t, 8>{});
+    else if (size >= 4)
+      move(std::integral_constant<size_t, 4>{});
+    else
+      for (size_t i = 0; i < size; ++i) to[i] = from[i];
+  }
   void setInline(std::string_view bytes);
   void appendToBuffer(std::string_view bytes);
 

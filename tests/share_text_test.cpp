@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "elements/SharedText.h"
@@ -60,6 +62,30 @@ INSTANTIATE_TEST_SUITE_P(Texts, SharedTextLengths,
                          [](const testing::TestParamInfo<size_t>& info) {
                            return "Length" + std::to_string(info.param);
                          });
+
+// Every length a text keeps inside itself, made and appended from pieces in
+// allocations of exactly their size, so that a sanitizer sees any read past
+// a piece.
+TEST(SharedText, ShortTextsOfEveryLengthKeepTheirBytes) {
+  std::string bytes;
+  for (size_t i = 0; i < 2 * TText::inlineCapacity; ++i) bytes += static_cast<char>('A' + i % 53);
+  auto piece = [&](size_t from, size_t size) {
+    auto exact = std::make_unique<char[]>(size);
+    std::copy_n(bytes.data() + from, size, exact.get());
+    return exact;
+  };
+  for (size_t size = 0; size <= TText::inlineCapacity; ++size) {
+    auto head = piece(0, size);
+    TText text(std::string_view(head.get(), size));
+    EXPECT_EQ(text, bytes.substr(0, size));
+    for (size_t more = 0; size + more <= TText::inlineCapacity + 1; ++more) {
+      auto tail = piece(size, more);
+      TText longer = text;
+      longer.append(std::string_view(tail.get(), more));
+      EXPECT_EQ(longer, bytes.substr(0, size + more)) << size << " + " << more;
+    }
+  }
+}
 
 TEST(SharedText, PartsOfALongTextShareItsBuffer) {
   TText page(std::string(1000, 'p'));

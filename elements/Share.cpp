@@ -197,10 +197,6 @@ namespace {
 // next.
 TText takeText(TData& value) { return value.kind() == data_str ? std::move(value.StrValue) : toText(value); }
 
-}  // namespace
-
-namespace {
-
 // Steps 3 and 4 of the string rule.
 TText takeIncomingText(TData& incoming) {
   if (incoming.isNull()) return {};

@@ -78,8 +78,8 @@ class HandOver {
   size_t waitingCallers_ = 0;  // entries of queue_ with a caller
   size_t callersInside_ = 0;   // callers of synchronise from other threads
   bool wakePending_ = false;   // woken, and runQueued has not begun since
-  // Written under the lock; read without it on the user-interface thread,
-  // whose own synchronise calls (every read of a field's text) take no lock.
+  // Written under the lock; read without it, so that the user-interface
+  // thread's own synchronise calls take no lock.
   std::atomic<bool> closed_ = false;
 };
 

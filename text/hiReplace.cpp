@@ -19,6 +19,15 @@ std::string_view readOrProperty(TData& incoming, const TLink& input, const std::
   return storage;
 }
 
+// The same rule once Text has consumed the incoming value: an unlinked input
+// gives its property (the empty text when there is none) without any record.
+std::string_view readAfterText(const TLink& input, const std::string& property, TText& storage) {
+  if (!input.linked()) return property;
+  TData none;
+  storage = property.empty() ? readString(none, input) : readString(none, input, property);
+  return storage;
+}
+
 }  // namespace
 
 void THIReplace::Replace(TData& data, uint16_t) {
@@ -31,11 +40,9 @@ void THIReplace::Replace(TData& data, uint16_t) {
 }
 
 void THIReplace::replaceInRecord(TData& data) {
-  // Text has consumed the incoming value, so the other inputs see none.
-  TData consumed;
   TText patternRead, replacementRead;
-  const std::string_view pattern = readOrProperty(consumed, dataIn.Pattern, Pattern, patternRead);
-  const std::string_view replacement = readOrProperty(consumed, dataIn.Replacement, Replacement, replacementRead);
+  const std::string_view pattern = readAfterText(dataIn.Pattern, Pattern, patternRead);
+  const std::string_view replacement = readAfterText(dataIn.Replacement, Replacement, replacementRead);
   if (!data.StrValue.empty()) ReplaceAll(data.StrValue, pattern, replacement);
   // What deferString would leave: the text and nothing else.
   data.IntValue = 0;

@@ -3,13 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-#if defined(__SANITIZE_THREAD__)
-#define LOOTMINE_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define LOOTMINE_THREAD_SANITIZER 1
-#endif
-#endif
+#include "platform/SanitizerBuild.h"
 
 #ifdef LOOTMINE_THREAD_SANITIZER
 extern "C" void __tsan_acquire(void* address);

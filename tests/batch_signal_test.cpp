@@ -1,10 +1,8 @@
 // The built lootmine-scan, stopped by a signal in the middle of a scan.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -43,36 +41,6 @@ std::string expectedSql(const std::vector<std::string>& ids, size_t pages) {
   return sql;
 }
 
-// Starts the program with standard output and error going to files.
-pid_t spawn(const std::vector<std::string>& arguments, const fs::path& out, const fs::path& err) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return failed == 0 ? pid : -1;
-}
-
-// The exit status, or -1 if the program has not ended within the time (it is then killed).
-int waitFor(pid_t pid, std::chrono::milliseconds limit) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-}
-
 struct SignalCase {
   int signal;
   const char* name;
@@ -102,13 +70,17 @@ TEST_P(BatchSignalTest, WritesThePartialListAndSaysSo) {
                                         "list"};
   if (c.toFile) arguments.insert(arguments.end(), {"-o", folder / "out.sql"});
   arguments.push_back(folder / "base.txt");
-  pid_t pid = spawn(arguments, folder / "stdout", folder / "stderr");
-  ASSERT_GT(pid, 0);
+  childtest::ChildSetUp setUp;
+  setUp.arguments = arguments;
+  setUp.outputPath = folder / "stdout";
+  setUp.errorPath = folder / "stderr";
+  childtest::ChildProgram scan(setUp);
+  ASSERT_GT(scan.pid(), 0);
 
   auto deadline = std::chrono::steady_clock::now() + 20s;
   while (site.totalRequests() < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
-  ASSERT_EQ(::kill(pid, c.signal), 0);
-  EXPECT_EQ(waitFor(pid, 20s), 128 + c.signal);
+  ASSERT_TRUE(scan.signal(c.signal));
+  EXPECT_EQ(scan.wait(20s).status, 128 + c.signal);
 
   size_t pages = site.totalRequests();
   ASSERT_GE(pages, 3u);

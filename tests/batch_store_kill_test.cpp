@@ -3,13 +3,9 @@
 // bytes an uninterrupted scan writes, and no link is requested again once it
 // was stored.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -23,8 +19,7 @@
 
 #include "demo/DemoSite.h"
 #include "tests/support/BatchToolFixture.h"
-
-extern char** environ;
+#include "tests/support/ChildProgram.h"
 
 namespace {
 
@@ -32,26 +27,17 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-pid_t spawnScan(std::vector<std::string> arguments, const fs::path& errors) {
+// A run of the built tool, its errors kept in a file. A run that would go on
+// past the limit is killed and ends with -1.
+childtest::ChildProgram startScan(std::vector<std::string> arguments, const fs::path& errors) {
   arguments.insert(arguments.begin(), LOOTMINE_SCAN_PROGRAM);
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  childtest::ChildSetUp setUp;
+  setUp.arguments = std::move(arguments);
+  setUp.errorPath = errors;
+  return childtest::ChildProgram(setUp);
 }
 
-// The exit status, or 1000 + the signal that ended it.
-int waitFor(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-}
+constexpr auto runLimit = 120s;
 
 // The NPC ids of the lines the store holds as fetched.
 std::set<std::string> storedIds(const fs::path& db) {
@@ -96,7 +82,8 @@ TEST_F(BatchStoreKillTest, KilledAndResumedGivesTheBytesOfAnUninterruptedScan) {
                                      "-q"};
   std::vector<std::string> whole = common;
   whole.insert(whole.end(), {"-o", folder / "whole.sql", base});
-  ASSERT_EQ(waitFor(spawnScan(whole, folder / "whole.err")), 0) << batchtest::readFile(folder / "whole.err");
+  ASSERT_EQ(startScan(whole, folder / "whole.err").wait(runLimit).status, 0)
+      << batchtest::readFile(folder / "whole.err");
   takeRequests();
 
   std::vector<std::string> resumed = common;
@@ -107,14 +94,14 @@ TEST_F(BatchStoreKillTest, KilledAndResumedGivesTheBytesOfAnUninterruptedScan) {
   int killedMidScan = 0, status = -1;
   for (int run = 0; run < 40 && status != 0; ++run) {
     std::set<std::string> stored = storedIds(folder / "harvest.db");
-    pid_t pid = spawnScan(resumed, folder / "resumed.err");
-    ASSERT_GT(pid, 0);
+    childtest::ChildProgram scan = startScan(resumed, folder / "resumed.err");
+    ASSERT_GT(scan.pid(), 0);
     // The last runs go to their end, so that the test ends.
     if (run < 30) {
       std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
-      ::kill(pid, SIGKILL);
+      scan.signal(SIGKILL);
     }
-    status = waitFor(pid);
+    status = scan.wait(runLimit).status;
     size_t storedAfter = storedIds(folder / "harvest.db").size();
     killedMidScan += status != 0 && storedAfter > stored.size() && storedAfter < ids.size();
     ASSERT_TRUE(status == 0 || status == 1000 + SIGKILL)

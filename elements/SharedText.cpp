@@ -51,8 +51,8 @@ bool TText::writable() const {
 
 std::string& TText::edit() {
   if (!writable()) {
-    // Texts are written to grow a little as often as not (a replacement a
-    // few bytes longer than its pattern): room for that comes with the copy.
+    // A text is copied for writing mostly by an append that leaves the inline
+    // room, and more appends follow: room for them comes with the copy.
     constexpr size_t roomToGrow = 32;
     std::string_view bytes = view();
     auto copy = std::make_shared<std::string>();

@@ -229,6 +229,28 @@ TEST_F(HeadlessTest, TypingReportsEachPrefixAndTypingNothingEmptiesTheField) {
   EXPECT_EQ(edit.caretPosition(), 0);
 }
 
+// The handler that runs is kept until its report ends, also when a report
+// inside it (a text set by the handler) replaces it once more.
+TEST_F(HeadlessTest, AChangeHandlerMayReplaceItselfInsideItsReport) {
+  HeadlessEdit& edit = asHeadless(*headless.createForm()->createEdit());
+  std::vector<Bytes> reports;
+  auto last = [&] { reports.push_back("last " + edit.text()); };
+  auto inner = [&, name = Bytes("inner ")] {
+    edit.setChangedHandler(last);
+    reports.push_back(name + edit.text());
+  };
+  edit.setChangedHandler([&, name = Bytes("first ")] {
+    edit.setChangedHandler(inner);
+    edit.setText("nested");
+    reports.push_back(name + edit.text());  // its own capture, after both replacements
+  });
+  edit.setText("1");
+  edit.setText("2");
+  edit.setChangedHandler(nullptr);
+  edit.setText("3");
+  EXPECT_EQ(reports, (std::vector<Bytes>{"inner nested", "first nested", "last 2"}));
+}
+
 TEST_F(HeadlessTest, SetTextKeepsTheCaretWithinTheText) {
   HeadlessEdit& edit = asHeadless(*headless.createForm()->createEdit());
   edit.type("abcdef");

@@ -25,10 +25,17 @@ void HeadlessEdit::type(const Bytes& text) {
   }
 }
 
+void HeadlessEdit::setChangedHandler(Handler handler) {
+  if (reporting_ > 0 && changedHandler_) retired_.push_back(std::move(changedHandler_));
+  changedHandler_ = handler ? std::make_unique<Handler>(std::move(handler)) : nullptr;
+}
+
 void HeadlessEdit::reportChange() {
-  // A copy: the handler may replace itself.
-  auto handler = changedHandler_;
-  if (handler) handler();
+  Handler* handler = changedHandler_.get();
+  if (!handler) return;
+  ++reporting_;
+  (*handler)();
+  if (--reporting_ == 0) retired_.clear();
 }
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/headless/HeadlessControl.h"
 
 namespace platform {
@@ -11,7 +14,7 @@ class HeadlessEdit final : public HeadlessControl<Edit> {
   void setText(std::string_view text) override;
   const Bytes& text() const override { return text_; }
   int caretPosition() const override { return caret_; }
-  void setChangedHandler(std::function<void()> handler) override { changedHandler_ = std::move(handler); }
+  void setChangedHandler(std::function<void()> handler) override;
 
   // ---- The user's side
   // Typing replaces the whole text: the user selects it all and types text
@@ -23,9 +26,15 @@ class HeadlessEdit final : public HeadlessControl<Edit> {
  private:
   void reportChange();
 
+  using Handler = std::function<void()>;
+
   Bytes text_;
   int caret_ = 0;
-  std::function<void()> changedHandler_;
+  // On the heap, so that a handler replaced during its own report stays where
+  // it runs: it is kept in retired_ until the outermost report has ended.
+  std::unique_ptr<Handler> changedHandler_;
+  std::vector<std::unique_ptr<Handler>> retired_;
+  int reporting_ = 0;
 };
 
 }  // namespace platform

@@ -5,35 +5,22 @@
 #include <functional>
 #include <utility>
 
-void TText::setInline(std::string_view bytes) {
-  buffer_.reset();
-  inlineSize_ = static_cast<uint8_t>(bytes.size());
-  copyShort(inline_, bytes.data(), bytes.size());
-}
-
 TText::TText(std::string text) {
   if (text.size() <= inlineCapacity) {
-    setInline(text);
+    putInline(text);
     return;
   }
   buffer_ = std::make_shared<std::string>(std::move(text));
   part_ = {0, npos};
 }
 
-TText::TText(std::string_view text) {
-  if (text.size() <= inlineCapacity) {
-    setInline(text);
-    return;
-  }
-  buffer_ = std::make_shared<std::string>(text);
+void TText::putInBuffer(std::string_view bytes) {
+  buffer_ = std::make_shared<std::string>(bytes);
   part_ = {0, npos};
 }
 
 TText::TText(Buffer buffer, size_t offset, size_t size) : buffer_(std::move(buffer)) {
-  if (buffer_)
-    part_ = {offset, size};
-  else
-    setInline({});
+  if (buffer_) part_ = {offset, size};
 }
 
 TText TText::substr(size_t offset, size_t count) const {

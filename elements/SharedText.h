@@ -33,7 +33,12 @@ class TText {
 
   TText() = default;
   TText(std::string text);  // NOLINT: a string is a text; its bytes are taken, not copied
-  TText(std::string_view text);
+  TText(std::string_view text) {
+    if (text.size() <= inlineCapacity)
+      putInline(text);
+    else
+      putInBuffer(text);
+  }
   TText(const char* text) : TText(std::string_view(text)) {}
   // The whole of buffer, or size bytes of it from offset; the buffer must not
   // change while a text views it (holders write through edit()).
@@ -77,6 +82,15 @@ class TText {
     buffer_.reset();
     inlineSize_ = 0;
   }
+  // Makes this text the bytes given, which must not view into it: a field
+  // takes its control's text this way on every change.
+  void assign(std::string_view bytes) {
+    buffer_.reset();
+    if (bytes.size() <= inlineCapacity)
+      putInline(bytes);
+    else
+      putInBuffer(bytes);
+  }
   // Whether edit() would write in place, without copying.
   bool writable() const;
 
@@ -106,7 +120,12 @@ class TText {
     else
       for (size_t i = 0; i < size; ++i) to[i] = from[i];
   }
-  void setInline(std::string_view bytes);
+  // Both leave the buffer as it is: they are for a text that has none.
+  void putInline(std::string_view bytes) {
+    inlineSize_ = static_cast<uint8_t>(bytes.size());
+    copyShort(inline_, bytes.data(), bytes.size());
+  }
+  void putInBuffer(std::string_view bytes);
   void appendToBuffer(std::string_view bytes);
 
   // The bytes viewed in the buffer; a size of npos runs to its end.

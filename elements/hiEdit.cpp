@@ -12,7 +12,7 @@ void THIEdit::applyKindProperties() {
   edit()->setText(InitialText);
   text_ = TText(std::string_view(edit()->text()));
   edit()->setChangedHandler([this] {
-    text_ = TText(std::string_view(edit()->text()));
+    text_.assign(edit()->text());
     if (out.Changed.linked()) fireString(out.Changed, text_);
   });
 }

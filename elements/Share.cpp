@@ -115,30 +115,9 @@ void goInert() {
 
 bool isLive() { return eventRoutine == liveEvent; }
 
-void defer(TData& data, const TLink& output) {
-  data.FollowOn = output;
-  data.Tag |= deferredMark;
-}
-
 void deferValue(TData& data, const TLink& output, TData value) {
   value.Next = nullptr;
   data = std::move(value);
-  defer(data, output);
-}
-
-void setString(TData& data, TText text) {
-  data.Tag = data_str;
-  data.IntValue = 0;
-  data.StrValue = std::move(text);
-  data.RealValue = 0.0;
-  data.FollowOn = TLink{};
-  data.Next = nullptr;
-  data.StreamValue = nullptr;
-  data.ArrayValue = nullptr;
-}
-
-void deferString(TData& data, const TLink& output, TText text) {
-  setString(data, std::move(text));
   defer(data, output);
 }
 

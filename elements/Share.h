@@ -140,16 +140,33 @@ void goLive();
 void goInert();
 bool isLive();
 
+// These end nearly every element call, so they are inline.
+
 // Ends an input point by leaving its output to the event call: writes the
 // value into the record, names the output to follow and sets the mark.
-void defer(TData& data, const TLink& output);
+inline void defer(TData& data, const TLink& output) {
+  data.FollowOn = output;
+  data.Tag |= deferredMark;
+}
 void deferValue(TData& data, const TLink& output, TData value);
-// The same as deferValue(data, output, dtString(text)): the text tools end
-// every run with it.
-void deferString(TData& data, const TLink& output, TText text);
 // The record becomes the String value text, as data = dtString(text) makes
 // it: data outputs of texts write this into every pull.
-void setString(TData& data, TText text);
+inline void setString(TData& data, TText text) {
+  data.Tag = data_str;
+  data.IntValue = 0;
+  data.StrValue = std::move(text);
+  data.RealValue = 0.0;
+  data.FollowOn = TLink{};
+  data.Next = nullptr;
+  data.StreamValue = nullptr;
+  data.ArrayValue = nullptr;
+}
+// The same as deferValue(data, output, dtString(text)): the text tools end
+// every run with it.
+inline void deferString(TData& data, const TLink& output, TText text) {
+  setString(data, std::move(text));
+  defer(data, output);
+}
 
 // Firing an output with a fresh record.
 void fireNull(const TLink& output);

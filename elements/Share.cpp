@@ -154,20 +154,28 @@ void runStartHandlers() {
 
 // ---- Read rules -----------------------------------------------------------
 
+namespace {
+
+// Field by field: every rule ends in this, on the chain's hot path.
+inline void makeNull(TData& record) {
+  record.Tag = data_null;
+  record.IntValue = 0;
+  record.StrValue.clear();
+  record.RealValue = 0.0;
+  record.FollowOn = TLink{};
+  record.StreamValue = nullptr;
+  record.ArrayValue = nullptr;
+}
+
+}  // namespace
+
 void consume(TData& incoming) {
   if (incoming.Next) {
     TData next = *incoming.Next;
     incoming = std::move(next);
     return;
   }
-  // Field by field: every rule ends in this, on the chain's hot path.
-  incoming.Tag = data_null;
-  incoming.IntValue = 0;
-  incoming.StrValue.clear();
-  incoming.RealValue = 0.0;
-  incoming.FollowOn = TLink{};
-  incoming.StreamValue = nullptr;
-  incoming.ArrayValue = nullptr;
+  makeNull(incoming);
 }
 
 namespace {
@@ -180,7 +188,10 @@ TText takeText(TData& value) { return value.kind() == data_str ? std::move(value
 TText takeIncomingText(TData& incoming) {
   if (incoming.isNull()) return {};
   TText text = takeText(incoming);
-  consume(incoming);
+  if (incoming.Next)
+    consume(incoming);
+  else
+    makeNull(incoming);  // the usual case, without the call
   return text;
 }
 

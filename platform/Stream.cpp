@@ -14,8 +14,12 @@ size_t TMemoryStream::write(const void* bytes, size_t count) {
   if (count == 0) return 0;
   // Bytes handed out stay as they were.
   if (bytes_.use_count() > 1) bytes_ = std::make_shared<std::string>(*bytes_);
-  if (position_ + count > bytes_->size()) bytes_->resize(position_ + count);
-  std::memcpy(bytes_->data() + position_, bytes, count);
+  if (position_ == bytes_->size()) {
+    bytes_->append(static_cast<const char*>(bytes), count);  // a download's every write
+  } else {
+    if (position_ + count > bytes_->size()) bytes_->resize(position_ + count);
+    std::memcpy(bytes_->data() + position_, bytes, count);
+  }
   position_ += count;
   return count;
 }

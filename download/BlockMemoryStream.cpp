@@ -26,7 +26,7 @@ void forEachPiece(size_t from, size_t count, Piece piece) {
 }  // namespace
 
 size_t TBlockMemoryStream::write(const void* bytes, size_t count) {
-  if (joined_) return joined_->write(bytes, count);
+  if (joined_) return writeJoined(bytes, count);
   if (count == 0) return 0;
   if (position_ > std::numeric_limits<size_t>::max() - count) return 0;
   if (position_ + count > size_ && !growTo(position_ + count)) {
@@ -81,6 +81,27 @@ std::shared_ptr<std::string> TBlockMemoryStream::sharedBytes() {
   joined_.emplace(whole);
   joined_->seek(static_cast<int64_t>(position_));
   return whole;
+}
+
+void TBlockMemoryStream::expect(size_t total) {
+  if (joined_ || size_ > 0) return;
+  try {
+    auto whole = std::make_shared<std::string>();
+    whole->reserve(total);
+    joined_.emplace(std::move(whole));
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+}
+
+size_t TBlockMemoryStream::writeJoined(const void* bytes, size_t count) {
+  try {
+    return joined_->write(bytes, count);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  lost_ = true;
+  return 0;
 }
 
 void TBlockMemoryStream::Unmap::operator()(char* block) const { ::munmap(block, blockSize); }

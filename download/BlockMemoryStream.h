@@ -33,12 +33,17 @@ class TBlockMemoryStream final : public platform::TStream {
   int64_t position() const override;
   void seek(int64_t position) override;
   std::shared_ptr<std::string> sharedBytes() override;
+  // The size the sender announced, before the first write: the bytes are
+  // then kept in one piece of that size from the start and are lent without
+  // being joined. A size no memory can hold leaves the stream in blocks.
+  void expect(size_t total);
   // Whether a write was refused for want of memory.
   bool lostBytes() const { return lost_; }
 
  private:
   // Makes room for size bytes, the new ones zero; false when memory ran out.
   bool growTo(size_t size);
+  size_t writeJoined(const void* bytes, size_t count);
 
   struct Unmap {
     void operator()(char* block) const;
@@ -49,5 +54,6 @@ class TBlockMemoryStream final : public platform::TStream {
   std::vector<Block> blocks_;
   size_t size_ = 0;
   size_t position_ = 0;
+  // The bytes in one piece: once lent, or from the start when announced.
   std::optional<platform::TMemoryStream> joined_;
 };

@@ -1,5 +1,7 @@
 #include "download/DownloadJob.h"
 
+#include <charconv>
+
 #include "download/BlockMemoryStream.h"
 #include "download/hiCharset.h"
 
@@ -18,6 +20,24 @@ void discardBody(platform::InternetRequest& request, int64_t bound) {
     if (n == 0) return;
     discarded += static_cast<int64_t>(n);
   }
+}
+
+// The body's length as the answer announces it, when it is one a page may
+// have: a hint only, the bytes read are what counts.
+std::optional<size_t> announcedLength(const platform::InternetRequest& request, int64_t bound) {
+  const std::optional<std::string> value = request.headerValue("Content-Length");
+  if (!value || value->empty()) return std::nullopt;
+  uint64_t length = 0;
+  const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), length);
+  if (error != std::errc() || end != value->data() + value->size()) return std::nullopt;
+  if (length > static_cast<uint64_t>(bound)) return std::nullopt;
+  return static_cast<size_t>(length);
+}
+
+std::unique_ptr<platform::TStream> memoryBody(const platform::InternetRequest& request, int64_t bound) {
+  auto body = std::make_unique<TBlockMemoryStream>();
+  if (std::optional<size_t> length = announcedLength(request, bound)) body->expect(*length);
+  return body;
 }
 
 int32_t wrappingSum(int32_t a, int64_t b) {
@@ -90,7 +110,7 @@ void DownloadJob::fetch(platform::InternetSession& session) {
   bool inMemory = fileName.empty();
   std::unique_ptr<platform::TStream> body;
   if (inMemory)
-    body = std::make_unique<TBlockMemoryStream>();
+    body = memoryBody(*request, memoryLimit_);
   else
     body = std::make_unique<platform::TWriteFileStream>(fileName);
   if (!readBody(*request, *body, inMemory)) return;

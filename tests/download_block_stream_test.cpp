@@ -61,6 +61,28 @@ TEST(BlockMemoryStream, BehavesAsTheMemoryStreamDoes) {
   }
 }
 
+// A stream told the body's length up front keeps its bytes in one piece from
+// the start; whether the length was right, short, long or nothing, it
+// behaves as any other, and lends the same bytes.
+TEST(BlockMemoryStream, AnAnnouncedLengthChangesNothingButWhereTheBytesLie) {
+  std::mt19937 rng(13);
+  for (size_t announced : {size_t{0}, size_t{1}, size_t{1025}, block + 1, 3 * block}) {
+    for (int run = 0; run < 4; ++run) {
+      platform::TMemoryStream expected;
+      TBlockMemoryStream stream;
+      stream.expect(announced);
+      for (int step = 0; step < 20; ++step) {
+        randomStep(stream, expected, rng);
+        ASSERT_FALSE(HasFatalFailure()) << "announced " << announced << " run " << run << " step " << step;
+      }
+      std::shared_ptr<std::string> lent = stream.sharedBytes();
+      ASSERT_NE(lent, nullptr);
+      EXPECT_EQ(*lent, expected.bytes());
+      EXPECT_FALSE(stream.lostBytes());
+    }
+  }
+}
+
 // Lent in one piece, the bytes are the stream's; the stream goes on as before,
 // and nothing it does later changes the bytes it lent.
 TEST(BlockMemoryStream, LendsItsBytesInOnePieceAndGoesOnAsBefore) {
@@ -89,12 +111,15 @@ TEST(BlockMemoryStream, WriteFarPastTheEndFailsAtOnceAndTellsItLostBytes) {
 #ifdef LOOTMINE_SANITIZER_ENDS_ON_BAD_ALLOC
   GTEST_SKIP() << "the sanitizer ends the process where new would throw std::bad_alloc";
 #endif
-  TBlockMemoryStream stream;
-  ASSERT_EQ(stream.write("page", 4), 4u);
-  stream.seek(int64_t{1} << 62);
-  EXPECT_EQ(stream.write("x", 1), 0u);
-  EXPECT_TRUE(stream.lostBytes());
-  EXPECT_EQ(stream.size(), 4);
+  for (bool announced : {false, true}) {
+    TBlockMemoryStream stream;
+    if (announced) stream.expect(4);
+    ASSERT_EQ(stream.write("page", 4), 4u);
+    stream.seek(int64_t{1} << 62);
+    EXPECT_EQ(stream.write("x", 1), 0u) << "announced " << announced;
+    EXPECT_TRUE(stream.lostBytes()) << "announced " << announced;
+    EXPECT_EQ(stream.size(), 4) << "announced " << announced;
+  }
 }
 
 // Once a write finds no memory, the stream has written nothing of it and

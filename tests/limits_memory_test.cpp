@@ -80,19 +80,19 @@ TEST_F(LimitsMemory, AmplifyingCellsCostNoMoreThanThePageAndTheGoodRowStays) {
 // A page of 63 MiB, which the downloader keeps, but which the chain cannot
 // process in the address space the process may have: the page is dropped
 // whole (its row too), the scan goes on, and the rows before and after stay.
+// The bulk is a cell: the chain passes the rest of a page on without copying
+// it, but rewrites and holds every cell.
 TEST_F(LimitsMemory, PageTooBigForTheAddressSpaceIsDroppedAndTheScanGoesOn) {
 #ifdef LOOTMINE_ADDRESS_SANITIZER
   GTEST_SKIP() << "AddressSanitizer ends the process where new would throw std::bad_alloc";
 #endif
   site.setPage("1", demo::renderNpcPage(demo::barePage("Before", {{{"1", "1 - 2", "5 %"}}})));
-  std::string huge = demo::renderNpcPage(demo::barePage("Huge", {{{"2", "1 - 2", "6 %"}}}));
-  huge.insert(huge.find("</body>"), "<!--" + std::string(size_t{63} << 20, 'x') + "-->\r\n");
-  site.setPage("2", std::move(huge));
+  const std::string hugeCell = "2" + std::string(size_t{63} << 20, '0');
+  site.setPage("2", demo::renderNpcPage(demo::barePage("Huge", {{{hugeCell, "1 - 2", "6 %"}}})));
   site.setPage("3", demo::renderNpcPage(demo::barePage("After", {{{"3", "3 - 4", "7 %"}}})));
   childtest::ChildSetUp setUp = scanOf({"1", "2", "3"});
   // Room for the program and the 63 MiB the download keeps (the scan gets
-  // by in 50 MiB), none for the copies the chain makes of such a page (it
-  // takes 230 MiB to process it).
+  // by in 50 MiB), none for the copies the chain makes of such a cell.
   setUp.addressSpaceLimit = uint64_t{160} << 20;
   childtest::ChildProgram scan(setUp);
   childtest::ChildEnd end = scan.wait(120s);

@@ -18,7 +18,7 @@ std::string_view outcomeName(LinkOutcome outcome) {
 
 bool isFetched(LinkOutcome outcome) { return outcome == LinkOutcome::Rows || outcome == LinkOutcome::NoRows; }
 
-LinkResult resultOf(const TPageReport& report) {
+LinkResult resultOf(const TPageReport& report, std::vector<std::string> tuples) {
   LinkResult result;
   result.status = report.status;
   result.reason = report.reason;
@@ -33,13 +33,13 @@ LinkResult resultOf(const TPageReport& report) {
   else if (!success)
     result.outcome = LinkOutcome::HttpError;
   else
-    result.outcome = report.tuples.empty() ? LinkOutcome::NoRows : LinkOutcome::Rows;
+    result.outcome = tuples.empty() ? LinkOutcome::NoRows : LinkOutcome::Rows;
   // The body of a page that is not 2xx went through the chain all the same;
   // its rows are no drop list of the NPC.
   if (success)
-    result.tuples = report.tuples;
+    result.tuples = std::move(tuples);
   else
-    result.leftOut = report.tuples.size();
+    result.leftOut = tuples.size();
   if (result.outcome == LinkOutcome::Failed && result.reason.empty()) result.reason = "no answer";
   // A page the chain had no memory for is dropped whole: the link failed,
   // for a cause that trying again would not mend.

@@ -39,8 +39,9 @@ struct LinkResult {
 // Only a 2xx page counts as fetched.
 bool isFetched(LinkOutcome outcome);
 
-// The outcome of one download as the scheme told it.
-LinkResult resultOf(const TPageReport& report);
+// The outcome of one download as the scheme told it; the page's tuples are
+// handed over apart from the report, so that they are not copied.
+LinkResult resultOf(const TPageReport& report, std::vector<std::string> tuples);
 
 // The cause of a link that was not fetched, for people: "HTTP 404", or
 // "cannot connect (<message>)".

@@ -43,9 +43,9 @@ void BatchRun::noteRetryAfter(size_t link) {
   if (wait) notBefore_[link] = Clock::now() + std::min<std::chrono::seconds>(*wait, std::chrono::hours(24 * 365));
 }
 
-std::string BatchRun::pageDone(size_t link, const TPageReport& report) {
+std::string BatchRun::pageDone(size_t link, TPageReport report) {
   size_t rowsBefore = harvest_.result(link).tuples.size();
-  harvest_.record(link, resultOf(report));
+  harvest_.record(link, resultOf(report, std::move(report.tuples)));
   noteRetryAfter(link);
   ++tally_.pages;
   tally_.rows = tally_.rows - rowsBefore + harvest_.result(link).tuples.size();

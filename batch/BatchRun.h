@@ -27,7 +27,7 @@ class BatchRun final : public BatchPlan {
   BatchRun(BatchHarvest& harvest, BatchProgress& progress, int retries, BatchStore* store);
 
   std::optional<BatchRound> nextRound() override;
-  std::string pageDone(size_t link, const TPageReport& report) override;
+  std::string pageDone(size_t link, TPageReport report) override;
 
   // Pages that ended, and pages planned in the rounds so far.
   size_t pagesDone() const { return tally_.pages; }

@@ -22,7 +22,7 @@ class BatchSession final : private TSchemeObserver {
 
  private:
   // What the scheme tells.
-  void pageFinished(const TPageReport& report) override;
+  void pageFinished(TPageReport report) override;
   void scanEnded() override { scanEnded_ = true; }
 
   void answerBoxesAndDialogs();
@@ -74,11 +74,12 @@ void BatchSession::prepare() {
   if (options_.defaultChance) controls_.defaultChance->setText(*options_.defaultChance);
 }
 
-void BatchSession::pageFinished(const TPageReport& report) {
+void BatchSession::pageFinished(TPageReport report) {
   if (!round_ || !launched_ || pagesInRound_ >= round_->links.size()) return;
   size_t link = round_->links[pagesInRound_++];
   lastPageEnd_ = Clock::now();
-  if (std::string error = plan_.pageDone(link, report); !error.empty() && planError_.empty()) planError_ = error;
+  if (std::string error = plan_.pageDone(link, std::move(report)); !error.empty() && planError_.empty())
+    planError_ = error;
   // The last page may just have ended the round: look once this event is
   // over rather than at the next poll. A post refused means the loop has
   // already ended, and then there is nothing left to look at.

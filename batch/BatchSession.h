@@ -34,7 +34,7 @@ class BatchPlan {
   virtual std::optional<BatchRound> nextRound() = 0;
   // A try of link has ended (the page has gone through the chain). Answers
   // why the scan cannot go on, or the empty text.
-  virtual std::string pageDone(size_t link, const TPageReport& report) = 0;
+  virtual std::string pageDone(size_t link, TPageReport report) = 0;
 
  protected:
   ~BatchPlan() = default;

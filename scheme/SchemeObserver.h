@@ -36,8 +36,9 @@ class TSchemeObserver {
   // Every element, by instance name, as the scheme creates and frees it.
   virtual void created(std::string_view) {}
   virtual void destroyed(std::string_view) {}
-  // A download has finished, whatever became of it.
-  virtual void pageFinished(const TPageReport&) {}
+  // A download has finished, whatever became of it. The report is the
+  // observer's to keep: a page's tuples are not copied for it.
+  virtual void pageFinished(TPageReport) {}
   // A row the row check held back: the tuple as the formatter built it.
   virtual void rowRefused(std::string_view) {}
   // The end-of-scan notice has been shown and answered, and the last page of

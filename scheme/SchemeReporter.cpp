@@ -42,7 +42,7 @@ void TSchemeReporter::PageFinished(TData&, uint16_t) {
   rowsBefore_ = rows;
   refusedOnPage_ = 0;
   tooBigOnPage_ = false;
-  if (observer_) observer_->pageFinished(report);
+  if (observer_) observer_->pageFinished(std::move(report));
   if (endPending_ && !downloading()) {
     endPending_ = false;
     if (observer_) observer_->scanEnded();

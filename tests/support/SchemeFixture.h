@@ -55,10 +55,10 @@ class SchemeRecorder final : public TSchemeObserver {
  public:
   void created(std::string_view instance) override { creations.emplace_back(instance); }
   void destroyed(std::string_view instance) override { destructions.emplace_back(instance); }
-  void pageFinished(const TPageReport& report) override {
-    reports.push_back(report);
+  void pageFinished(TPageReport report) override {
     events.push_back("page rows=" + std::to_string(report.rows) + " refused=" + std::to_string(report.refused) +
                      (report.tooBigForMemory ? " too big for memory" : "") + " title=" + report.title);
+    reports.push_back(std::move(report));
   }
   void rowRefused(std::string_view tuple) override { events.push_back("refused " + std::string(tuple)); }
   void scanEnded() override { events.emplace_back("end"); }

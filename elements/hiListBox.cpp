@@ -12,8 +12,8 @@ platform::Control* THIListBox::createControl() {
 void THIListBox::applyKindProperties() { listBox()->setLines(splitLines(Strings)); }
 
 void THIListBox::Add(TData& data, uint16_t) {
-  TText line = readString(data, dataIn.Text);
-  if (listBox()) listBox()->addLine(line.take());
+  const TText line = readString(data, dataIn.Text);
+  if (listBox()) listBox()->addLine(line.view());
 }
 
 std::vector<std::string> THIListBox::lines() const {

@@ -113,11 +113,9 @@ class Label : public Control {
 class ListBox : public Control {
  public:
   virtual void setLines(const std::vector<Bytes>& lines) = 0;
-  // Appends one last line, without selecting it or scrolling to it.
-  virtual void addLine(const Bytes& line) = 0;
-  // The same for a line the caller gives up: a layer that keeps the bytes as
-  // they are may take them over instead of copying.
-  virtual void addLine(Bytes&& line) { addLine(static_cast<const Bytes&>(line)); }
+  // Appends one last line, without selecting it or scrolling to it. The
+  // layer copies the bytes once, into wherever it keeps its lines.
+  virtual void addLine(std::string_view line) = 0;
   virtual std::vector<Bytes> lines() const = 0;
   // The lines from index first on, for a reader that has the ones before.
   virtual std::vector<Bytes> linesFrom(int first) const {

@@ -1,11 +1,8 @@
 #include "scheme/hiCellCheck.h"
 
-#include <algorithm>
+#include "text/hiFormatStr.h"
 
-bool isFormattableCell(std::string_view cell) {
-  // One look at each byte (find_first_of would search the set for each).
-  return std::none_of(cell.begin(), cell.end(), [](char c) { return c == '%' || c == '\0' || c == '\x01'; });
-}
+bool isFormattableCell(std::string_view cell) { return !holdsFormatterByte(cell); }
 
 void THICellCheck::setCellCount(int count) { Cells.resize(count > 0 ? static_cast<size_t>(count) : 0); }
 

@@ -1,5 +1,6 @@
 #include "scheme/hiRowCheck.h"
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -9,73 +10,68 @@ constexpr int tupleValueCount = 5;
 // page shows; a longer number is no value any column of the table takes.
 constexpr size_t longestLiteral = 20;
 
-std::string_view withoutBlanks(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSign(char c) { return c == '+' || c == '-'; }
 
-// Takes a run of digits off the front of text; answers how many there were.
-size_t takeDigits(std::string_view& text) {
-  size_t count = 0;
-  while (count < text.size() && isDigit(text[count])) ++count;
-  text.remove_prefix(count);
-  return count;
+// Every run below stops at the first byte that cannot continue it, so none
+// needs a bound: a row's closing ")" ends its last value, and a literal
+// looked at alone is copied with a zero byte after it.
+const char* skipDigits(const char* at) {
+  while (isDigit(*at)) ++at;
+  return at;
 }
 
-bool takeSign(std::string_view& text) {
-  if (text.empty() || (text.front() != '+' && text.front() != '-')) return false;
-  text.remove_prefix(1);
-  return true;
+const char* skipBlanks(const char* at) {
+  while (*at == ' ') ++at;
+  return at;
 }
 
-bool takeChar(std::string_view& text, char wanted) {
-  if (text.empty() || text.front() != wanted) return false;
-  text.remove_prefix(1);
-  return true;
-}
-
-// Digits, digits "." digits, or "." digits.
-bool takeMantissa(std::string_view& text) {
-  size_t whole = takeDigits(text);
-  if (!takeChar(text, '.')) return whole > 0;
-  return takeDigits(text) > 0;
-}
-
-// Nothing, or "e" or "E", an optional sign and digits.
-bool takeExponent(std::string_view& text) {
-  if (!takeChar(text, 'e') && !takeChar(text, 'E')) return true;
-  takeSign(text);
-  return takeDigits(text) > 0;
+// The end of the numeric literal that starts at at, or null where none does:
+// an optional sign; digits, digits "." digits, or "." digits; and an optional
+// "e" or "E", sign and digits. Inlined: a row calls it five times.
+[[gnu::always_inline]] inline const char* takeLiteral(const char* at) {
+  if (isSign(*at)) ++at;
+  const char* const whole = at;
+  at = skipDigits(at);
+  if (*at == '.') {
+    const char* const fraction = ++at;
+    at = skipDigits(at);
+    if (at == fraction) return nullptr;
+  } else if (at == whole) {
+    return nullptr;
+  }
+  if (*at != 'e' && *at != 'E') return at;
+  if (isSign(*++at)) ++at;
+  const char* const exponent = at;
+  at = skipDigits(at);
+  return at == exponent ? nullptr : at;
 }
 
 }  // namespace
 
 bool isNumericLiteral(std::string_view text) {
   if (text.empty() || text.size() > longestLiteral) return false;
-  takeSign(text);
-  return takeMantissa(text) && takeExponent(text) && text.empty();
+  char bytes[longestLiteral + 1];
+  std::memcpy(bytes, text.data(), text.size());
+  bytes[text.size()] = '\0';
+  return takeLiteral(bytes) == bytes + text.size();
 }
 
+// One pass over the row: each value in turn with the blanks around it, then
+// the comma after it or, after the last, the closing.
 bool isWellFormedTuple(std::string_view row) {
-  constexpr std::string_view opening = "(";
-  constexpr std::string_view closing = "),";
-  if (!row.starts_with(opening) || !row.ends_with(closing)) return false;
-  if (row.size() < opening.size() + closing.size()) return false;
-  std::string_view values = row.substr(opening.size(), row.size() - opening.size() - closing.size());
-
-  int count = 0;
-  for (;;) {
-    size_t comma = values.find(',');
-    if (!isNumericLiteral(withoutBlanks(values.substr(0, comma)))) return false;
-    if (++count > tupleValueCount) return false;
-    if (comma == std::string_view::npos) break;
-    values.remove_prefix(comma + 1);
+  if (row.size() < 3 || row.front() != '(' || !row.ends_with("),")) return false;
+  const char* at = row.data() + 1;
+  const char* const closing = row.data() + row.size() - 2;
+  for (int value = 1;; ++value) {
+    const char* const literal = skipBlanks(at);
+    at = takeLiteral(literal);
+    if (at == nullptr || static_cast<size_t>(at - literal) > longestLiteral) return false;
+    at = skipBlanks(at);
+    if (value == tupleValueCount) return at == closing;
+    if (*at != ',') return false;
+    ++at;
   }
-  return count == tupleValueCount;
 }
 
 void THIRowCheck::Check(TData& data, uint16_t) {

@@ -48,11 +48,21 @@ struct CellCase {
 };
 
 const CellCase cellCases[] = {
-    {"Numbers", "(253653, 512, ", true},     {"SqlTextIsTheRowChecksBusiness", "5); DROP TABLE droplist; --", true},
-    {"HighBytes", "\xc4\xf0\xee\xef", true}, {"Empty", "", true},
-    {"KeyOfALaterPart", "%2", false},        {"PercentAlone", "5 %", false},
-    {"ProtectedPercent", "%%", false},       {"ZeroByte", std::string("5\0", 2), false},
+    {"Numbers", "(253653, 512, ", true},
+    {"SqlTextIsTheRowChecksBusiness", "5); DROP TABLE droplist; --", true},
+    {"HighBytes", "\xc4\xf0\xee\xef", true},
+    {"Empty", "", true},
+    {"KeyOfALaterPart", "%2", false},
+    {"PercentAlone", "5 %", false},
+    {"ProtectedPercent", "%%", false},
+    {"ZeroByte", std::string("5\0", 2), false},
     {"ValueMark", "5\x01", false},
+    {"LongNumbers", "(253653, 512, 1,  3, ", true},
+    {"PercentLikeHighBytes", "\xa5\x81\x80\xa5\xa5", true},
+    {"PercentInFirstWord", "1234%67890", false},
+    {"PercentInLastWord", "123456789%", false},
+    {"MarkEndingAWord", "1234567\x01", false},
+    {"ZeroEndingAShortCell", std::string("12345\0", 6), false},
 };
 
 class CellText : public testing::TestWithParam<CellCase> {};

@@ -53,6 +53,10 @@ const TupleCase tupleCases[] = {
     {"LongChanceAmongGoodValues", "(1, 2, 3, 4, 0.000000000000000000001),", false},
     {"TabBeforeAComma", "(1, 2, 3, 4\t, 5),", false},
     {"TwoClosingParentheses", "(1, 2, 3, 4, 5)),", false},
+    {"BlankInsideAValue", "(1, 2, 3, 4 5, 6),", false},
+    {"ExponentCutByTheClosing", "(1, 2, 3, 4, 5e-),", false},
+    {"TwentyDigitsBetweenBlanks", "(1, 2, 3, 4,   12345678901234567890   ),", true},
+    {"LongValueNotLast", "(1, 123456789012345678901, 3, 4, 5),", false},
     // Remote text trying to change the statement.
     {"SecondTuple", "(253653, 1), (9, 9, 9, 9, 1,  3, 0.5),", false},
     {"DropTable", "(253653, 1); DROP TABLE droplist; --, 1,  3, 0.5),", false},

@@ -57,7 +57,11 @@ TEST_F(Formatter, EdgeCases) {
       {"%4 %0 %x %", {"a", "b", "c"}, "%4 %0 %x %"},
       {"%1%", {"a"}, "a%"},
       {"", {"a"}, ""},
-      {"%1\0%2"s, {"a", "b"}, "a%b"},  // the mask's own zero byte reads as a protected "%%"
+      {"%1\0%2"s, {"a", "b"}, "a%b"},      // the mask's own zero byte reads as a protected "%%"
+      {"%1 %3", {"a", "%2", "c"}, "a c"},  // a value the mask does not name may hold a key
+      {"%1%2", {"1234567%2", "x"}, "1234567xx"},
+      {"%1%2", {"ab%2", "x"}, "abxx"},
+      {"%2%1", {"5", "12345678901\x01"}, "123456789015"},
   });
 }
 

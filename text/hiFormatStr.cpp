@@ -1,5 +1,9 @@
 #include "text/hiFormatStr.h"
 
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,78 @@ constexpr std::string_view protectedPercent("\0", 1);
 constexpr std::string_view valueMark("\x01", 1);
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isMarkerByte(char c) { return c == protectedPercent[0] || c == valueMark[0]; }
+bool isFormatterByte(char c) { return c == '%' || isMarkerByte(c); }
+
+// Eight bytes at once: whether any of them is below 2 (a marker byte) or is
+// "%". Either test is exact for the word as a whole, whatever the other bytes.
+bool wordHoldsFormatterByte(uint64_t word) {
+  constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080, percents = ones * '%';
+  const uint64_t belowTwo = (word - 2 * ones) & ~word & highs;
+  const uint64_t other = word ^ percents;
+  return (belowTwo | ((other - ones) & ~other & highs)) != 0;
+}
+
+uint64_t load64(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+uint64_t load32(const char* bytes) {
+  uint32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Whether any byte of text is "%" or a marker byte, eight at a time.
+bool holdsAnyFormatterByte(std::string_view text) {
+  const char* bytes = text.data();
+  const size_t size = text.size();
+  if (size < 4) {
+    for (char c : text)
+      if (isFormatterByte(c)) return true;
+    return false;
+  }
+  // A cell or a value of a row: one word of two overlapping halves.
+  if (size < 8) return wordHoldsFormatterByte(load32(bytes) | load32(bytes + size - 4) << 32);
+  for (size_t at = 0; at + 8 <= size; at += 8)
+    if (wordHoldsFormatterByte(load64(bytes + at))) return true;
+  return size % 8 != 0 && wordHoldsFormatterByte(load64(bytes + size - 8));
+}
+
+// A row's masks name three parameters, the traffic line's two.
+constexpr size_t fewParameters = 4;
+
+// The values of one run, read in order: on the stack for a few parameters,
+// on the heap beyond. Each is built in its place by the read that gives it.
+class RunValues {
+ public:
+  explicit RunValues(size_t count) : slots_(count <= fewParameters ? stack_ : new Slot[count]) {}
+  ~RunValues() {
+    for (size_t i = size_; i > 0; --i) std::destroy_at(&(*this)[i - 1]);
+    if (slots_ != stack_) delete[] slots_;
+  }
+  RunValues(const RunValues&) = delete;
+  RunValues& operator=(const RunValues&) = delete;
+
+  template <class Read>
+  void add(Read read) {
+    new (slots_[size_].bytes) TText(read());
+    ++size_;
+  }
+  size_t size() const { return size_; }
+  const TText& operator[](size_t i) const { return *std::launder(reinterpret_cast<const TText*>(slots_[i].bytes)); }
+  TText& operator[](size_t i) { return *std::launder(reinterpret_cast<TText*>(slots_[i].bytes)); }
+
+ private:
+  struct Slot {
+    alignas(TText) std::byte bytes[sizeof(TText)];
+  };
+  Slot stack_[fewParameters];
+  Slot* slots_;
+  size_t size_ = 0;
+};
 
 // A key is taken only when no digit follows it, so "%1" never matches the
 // start of "%12"; at the end of the text nothing follows and the key is taken.
@@ -22,7 +98,7 @@ bool notFollowedByDigit(std::string_view tail, size_t keyLength) {
 }
 
 // The passes one after the other, each over the whole working text.
-TText formatByPasses(std::string_view mask, const std::vector<TText>& values) {
+TText formatByPasses(std::string_view mask, const RunValues& values) {
   TText text(mask);
   ReplaceAll(text, "%%", protectedPercent);
   for (size_t i = 1; i <= values.size(); ++i) {
@@ -35,52 +111,54 @@ TText formatByPasses(std::string_view mask, const std::vector<TText>& values) {
   return text;
 }
 
-// The parameter a "%" followed by these digits names, or 0 for none: the
-// digits must be the whole run after the "%" (a key followed by a digit is
-// not taken) and name a parameter without leading zeros.
-size_t parameterNamed(std::string_view digits, size_t count) {
-  if (digits.empty() || digits.front() == '0' || digits.size() > 9) return 0;
+// The parameter a "%" followed by the run of digits from *at names, or 0 for
+// none: the digits must be the whole run (a key followed by a digit is not
+// taken) and name a parameter without leading zeros. Moves at past the run.
+size_t takeParameter(const char*& at, const char* end, size_t count) {
+  const char* digits = at;
   size_t number = 0;
-  for (char c : digits) number = number * 10 + static_cast<size_t>(c - '0');
+  for (; at < end && isDigit(*at); ++at) number = number * 10 + static_cast<size_t>(*at - '0');
+  const size_t length = static_cast<size_t>(at - digits);
+  if (length == 0 || length > 9 || *digits == '0') return 0;
   return number <= count ? number : 0;
 }
 
-// The same result in one walk over the mask, valid when neither the mask
-// holds a marker byte nor any value holds "%" or a marker byte: then no pass
-// ever sees inside an inserted value, and a key is taken exactly when it is a
-// "%" and the whole run of digits after it, outside a "%%".
-TText formatInOneWalk(std::string_view mask, const std::vector<TText>& values) {
-  TText text;
-  for (size_t at = 0; at < mask.size();) {
-    const size_t key = mask.find('%', at);
-    text.append(mask.substr(at, key - at));
-    if (key == std::string_view::npos) break;
-    if (key + 1 < mask.size() && mask[key + 1] == '%') {
+// The passes' result in one walk over the mask into text, as long as the
+// mask holds no marker byte and no value the walk inserts holds "%" or a
+// marker byte: then no pass ever sees inside an inserted value, and a key is
+// taken exactly when it is a "%" and the whole run of digits after it,
+// outside a "%%". A value the mask does not name never reaches the text.
+// Answers false, text unfinished, where the walk meets either.
+bool formatInOneWalk(std::string_view mask, const RunValues& values, TText& text) {
+  const char* at = mask.data();
+  const char* const end = at + mask.size();
+  while (at < end) {
+    const char* literal = at;
+    while (at < end && !isFormatterByte(*at)) ++at;
+    if (at > literal) text.append(std::string_view(literal, static_cast<size_t>(at - literal)));
+    if (at == end) break;
+    if (*at++ != '%') return false;
+    if (at < end && *at == '%') {
       text.append("%");
-      at = key + 2;
+      ++at;
       continue;
     }
-    size_t end = key + 1;
-    while (end < mask.size() && isDigit(mask[end])) ++end;
-    const size_t parameter = parameterNamed(mask.substr(key + 1, end - key - 1), values.size());
-    text.append(parameter != 0 ? values[parameter - 1].view() : mask.substr(key, end - key));
-    at = end;
+    const char* key = at - 1;
+    const size_t parameter = takeParameter(at, end, values.size());
+    if (parameter == 0) {
+      text.append(std::string_view(key, static_cast<size_t>(at - key)));
+      continue;
+    }
+    const std::string_view value = values[parameter - 1].view();
+    if (holdsAnyFormatterByte(value)) return false;
+    text.append(value);
   }
-  return text;
-}
-
-bool isMarkerByte(char c) { return c == protectedPercent[0] || c == valueMark[0]; }
-
-bool walkGivesThePassesResult(std::string_view mask, const std::vector<TText>& values) {
-  for (char c : mask)
-    if (isMarkerByte(c)) return false;
-  for (const TText& value : values)
-    for (char c : value.view())
-      if (c == '%' || isMarkerByte(c)) return false;
   return true;
 }
 
 }  // namespace
+
+bool holdsFormatterByte(std::string_view text) { return holdsAnyFormatterByte(text); }
 
 void THIFormatStr::setParamCount(int count) { Params.resize(count > 0 ? static_cast<size_t>(count) : 0); }
 
@@ -89,8 +167,9 @@ void THIFormatStr::Format(TData& data, uint16_t) {
   // look at nothing else, so reading them all first changes nothing. The
   // values live in this run, so a parameter source that ran Format again
   // could not disturb them.
-  std::vector<TText> values(Params.size());
-  for (size_t i = 0; i < values.size(); ++i) values[i] = readString(data, Params[i]);
-  TText text = walkGivesThePassesResult(Mask, values) ? formatInOneWalk(Mask, values) : formatByPasses(Mask, values);
+  RunValues values(Params.size());
+  for (const TLink& param : Params) values.add([&] { return readString(data, param); });
+  TText text;
+  if (!formatInOneWalk(Mask, values, text)) text = formatByPasses(Mask, values);
   deferString(data, out.Result, std::move(text));
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <utility>
 #include <vector>
 
 #include "platform/headless/HeadlessControl.h"
+#include "platform/headless/LineStore.h"
 
 namespace platform {
 
@@ -13,9 +13,8 @@ class HeadlessListBox final : public HeadlessControl<ListBox> {
 
   // New lines clear the selection.
   void setLines(const std::vector<Bytes>& lines) override;
-  void addLine(const Bytes& line) override { lines_.push_back(line); }
-  void addLine(Bytes&& line) override { lines_.push_back(std::move(line)); }
-  std::vector<Bytes> lines() const override { return lines_; }
+  void addLine(std::string_view line) override { lines_.add(line); }
+  std::vector<Bytes> lines() const override { return linesFrom(0); }
   std::vector<Bytes> linesFrom(int first) const override;
   int count() const override { return static_cast<int>(lines_.size()); }
   int selectedIndex() const override { return selected_; }
@@ -25,7 +24,7 @@ class HeadlessListBox final : public HeadlessControl<ListBox> {
   void select(int index);
 
  private:
-  std::vector<Bytes> lines_;
+  LineStore lines_;
   int selected_ = -1;
 };
 

@@ -35,8 +35,8 @@ void QtLineModel::setLines(std::vector<Bytes> lines) {
   endResetModel();
 }
 
-void QtLineModel::addLine(Bytes line) {
-  lines_.push_back(std::move(line));
+void QtLineModel::addLine(std::string_view line) {
+  lines_.emplace_back(line);
   if (announcementPosted_) return;
   announcementPosted_ = true;
   QCoreApplication::postEvent(this, new QEvent(announceEvent));

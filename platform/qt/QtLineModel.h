@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <string_view>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -21,7 +22,8 @@ class QtLineModel final : public QAbstractListModel {
   using QAbstractListModel::QAbstractListModel;
 
   void setLines(std::vector<Bytes> lines);
-  void addLine(Bytes line);
+  // Keeps a string of the line's bytes: the one copy it costs.
+  void addLine(std::string_view line);
   // Every line, announced or not.
   const std::vector<Bytes>& lines() const { return lines_; }
   // Tells the views of the lines appended since they last heard.

@@ -46,9 +46,7 @@ QtListBox::QtListBox(QWidget& parent, Release release)
 void QtListBox::setLines(const std::vector<Bytes>& lines) { model_->setLines(lines); }
 
 // Appending neither selects nor scrolls: the user's place in the list stays.
-void QtListBox::addLine(const Bytes& line) { model_->addLine(line); }
-
-void QtListBox::addLine(Bytes&& line) { model_->addLine(std::move(line)); }
+void QtListBox::addLine(std::string_view line) { model_->addLine(line); }
 
 int QtListBox::selectedIndex() const {
   QModelIndexList selected = list().selectionModel()->selectedIndexes();

@@ -13,8 +13,7 @@ class QtListBox final : public QtWidgetControl<ListBox> {
   QtListBox(QWidget& parent, Release release);
 
   void setLines(const std::vector<Bytes>& lines) override;
-  void addLine(const Bytes& line) override;
-  void addLine(Bytes&& line) override;
+  void addLine(std::string_view line) override;
   std::vector<Bytes> lines() const override { return model_->lines(); }
   int count() const override { return static_cast<int>(model_->lines().size()); }
   int selectedIndex() const override;

@@ -171,6 +171,22 @@ TEST_P(PlatformBehaviour, ListAppendsLastLinesWithoutTouchingTheSelection) {
   EXPECT_EQ(list->lines().back(), "(1, 3, 1, 1, 0.25),");
 }
 
+// Lines of every length, empty ones, zero bytes and one longer than any
+// block a layer might keep lines in come back as they went in.
+TEST_P(PlatformBehaviour, ListKeepsTheBytesOfEveryLine) {
+  ListBox* list = form->createListBox();
+  std::vector<Bytes> expected = {"", std::string("a\0b", 3), std::string(70000, 'x'), ""};
+  for (size_t size = 0; size < 3000; ++size)
+    expected.push_back(std::string(size % 97, static_cast<char>('0' + size % 10)));
+  for (const Bytes& line : expected) list->addLine(line);
+  EXPECT_EQ(list->count(), static_cast<int>(expected.size()));
+  EXPECT_EQ(list->lines(), expected);
+  EXPECT_EQ(list->linesFrom(2), std::vector<Bytes>(expected.begin() + 2, expected.end()));
+  list->setLines({"a"});
+  list->addLine("b");
+  EXPECT_EQ(list->lines(), (std::vector<Bytes>{"a", "b"}));
+}
+
 // ---- Button ---------------------------------------------------------------------
 
 TEST_P(PlatformBehaviour, ButtonReportsEachClickAndADisabledOneNone) {

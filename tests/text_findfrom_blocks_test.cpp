@@ -1,8 +1,10 @@
 // Each block search findOffset may choose, whatever this machine would choose,
-// against the plain byte-by-byte search.
+// and findOffset itself, which searches short texts without them, against the
+// plain byte-by-byte search.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/TextReference.h"
+#include "text/FindFrom.h"
 #include "text/FindFromBlocks.h"
 
 #if defined(__x86_64__)
@@ -23,7 +26,7 @@ struct Entry {
 };
 
 std::vector<Entry> entriesThisMachineRuns() {
-  std::vector<Entry> entries = {{"SSE2", findOffsetSse2}};
+  std::vector<Entry> entries = {{"findOffset", findOffset}, {"SSE2", findOffsetSse2}};
   if (__builtin_cpu_supports("avx2")) entries.push_back({"AVX2", findOffsetAvx2});
   return entries;
 }
@@ -92,6 +95,31 @@ TEST(FindFromBlocks, EveryLengthAndPlace) {
           }
         }
       }
+    }
+  }
+}
+
+// Every occurrence in texts up to the short size, overlapping ones too, on
+// texts of a few bytes (zeros among them, as the lanes past a short text
+// hold) so that occurrences and near misses crowd; each pattern is cut from
+// the text, or is longer than it.
+TEST(FindFromBlocks, OccurrencesInShortText) {
+  uint32_t state = 1;
+  auto nextByte = [&state] {
+    state = state * 1103515245 + 12345;
+    return "ab\0"[(state >> 16) % 3];
+  };
+  for (size_t length = 0; length <= shortTextSize; ++length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += nextByte();
+    const ExactBytes exactText(text);
+    for (size_t n : {0, 1, 2, 3, 4, 5, 8, 9, 16, 17, 33, 64, 65}) {
+      const std::string sub = n <= length ? text.substr(length - n, n) : std::string(n, 'a');
+      uint64_t expected = 0;
+      for (size_t i = 0; n > 0 && i + n <= length; ++i)
+        if (text.compare(i, n, sub) == 0) expected |= uint64_t{1} << i;
+      EXPECT_EQ(occurrencesInShortText(ExactBytes(sub).view(), exactText.view()), expected)
+          << '"' << textref::escaped(sub) << "\" in \"" << textref::escaped(text) << '"';
     }
   }
 }

@@ -5,9 +5,8 @@
 
 #include "text/FindFromBlocks.h"
 #include "text/FindFromScan.h"
-#else
-#include <string.h>
 #endif
+#include <string.h>
 
 namespace {
 
@@ -46,6 +45,7 @@ size_t findOffsetSse2(std::string_view sub, std::string_view s, size_t start) {
 size_t findOffset(std::string_view sub, std::string_view s, size_t start) {
   if (sub.empty() || start >= s.size() || s.size() - start < sub.size()) return none;
 #if defined(__x86_64__)
+  if (s.size() <= shortTextSize) return searchShortText(sub, s, start);
   return search.load(std::memory_order_relaxed)(sub, s, start);
 #else
   return search(sub, s, start);
@@ -56,4 +56,16 @@ size_t FindFrom(std::string_view sub, std::string_view s, size_t from) {
   size_t start = from == 0 ? 0 : from - 1;
   size_t offset = findOffset(sub, s, start);
   return offset == none ? 0 : offset + 1;
+}
+
+uint64_t occurrencesInShortText(std::string_view sub, std::string_view s) {
+  if (sub.empty() || s.size() < sub.size()) return 0;
+#if defined(__x86_64__)
+  return occurrencesAmong(candidatesInShort(sub, s, 0), sub, s);
+#else
+  uint64_t found = 0;
+  for (size_t i = 0; i + sub.size() <= s.size(); ++i)
+    if (memcmp(s.data() + i, sub.data(), sub.size()) == 0) found |= uint64_t{1} << i;
+  return found;
+#endif
 }

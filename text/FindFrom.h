@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // Position (1-based) of the first occurrence of sub in s that begins at or
@@ -11,3 +12,12 @@ size_t FindFrom(std::string_view sub, std::string_view s, size_t from);
 // The same search in 0-based offsets, as the one-pass routines use it: the
 // offset of the first occurrence at or after offset start, or npos.
 size_t findOffset(std::string_view sub, std::string_view s, size_t start);
+
+// The texts the chain searches most, a cell or a tuple, are at most this
+// many bytes long.
+inline constexpr size_t shortTextSize = 64;
+
+// Every offset at which sub begins in s, overlapping ones too, as bits (bit i
+// for offset i), for an s of at most shortTextSize bytes: one look at a cell
+// answers all the searches a replacement makes in it. An empty sub gives 0.
+uint64_t occurrencesInShortText(std::string_view sub, std::string_view s);

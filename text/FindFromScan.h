@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/FindFrom.h"
+
 namespace {
 
 constexpr size_t none = std::string_view::npos;
@@ -170,6 +172,62 @@ template <class Lanes>
   for (; bits != 0; bits &= bits - 1) {
     const size_t offset = start + __builtin_ctz(bits);
     if (sameBytes<Lanes16>(query.begin + offset, query.sub, query.n)) return offset;
+  }
+  return none;
+}
+
+// The short texts (see FindFrom.h): all their places fit in one mask, found
+// without choosing a block search, and so few places cannot hold enough near
+// misses to need memmem.
+
+// The places of a text of 1 to shortTextSize bytes that hold a and b, as bits
+// (bit i for offset i). Reads nothing outside the text: a last block that
+// does not fit reaches back, a text shorter than a block is loaded on its own.
+struct BytePlaces {
+  uint64_t a, b;
+};
+[[gnu::always_inline]] inline BytePlaces placesHolding(char a, char b, const char* text, size_t size) {
+  constexpr size_t width = Lanes16::width;
+  const __m128i as = Lanes16::splat(a), bs = Lanes16::splat(b);
+  if (size < width) {
+    const __m128i lanes = loadFew(text, size);
+    const uint64_t inText = (uint64_t{1} << size) - 1;  // the lanes past the text hold zeros
+    return {Lanes16::equal(lanes, as) & inText, Lanes16::equal(lanes, bs) & inText};
+  }
+  BytePlaces places{0, 0};
+  auto block = [&](size_t offset) {
+    const __m128i lanes = Lanes16::load(text + offset);
+    places.a |= uint64_t{Lanes16::equal(lanes, as)} << offset;
+    places.b |= uint64_t{Lanes16::equal(lanes, bs)} << offset;
+  };
+  size_t offset = 0;
+  for (; offset + width <= size; offset += width) block(offset);
+  if (offset < size) block(size - width);
+  return places;
+}
+
+// The places of a short text where the pattern's first and last byte are, at
+// or after start; sub is not empty and fits in the text from start.
+[[gnu::always_inline]] inline uint64_t candidatesInShort(std::string_view sub, std::string_view s, size_t start) {
+  const size_t n = sub.size();
+  const BytePlaces places = placesHolding(sub[0], sub[n - 1], s.data(), s.size());
+  return places.a & places.b >> (n - 1) & ~uint64_t{0} << start;
+}
+
+// The candidates that hold the whole pattern.
+[[gnu::always_inline]] inline uint64_t occurrencesAmong(uint64_t candidates, std::string_view sub, std::string_view s) {
+  for (uint64_t left = candidates; left != 0; left &= left - 1) {
+    const uint64_t place = left & -left;
+    if (!sameBytes<Lanes16>(s.data() + __builtin_ctzll(left), sub.data(), sub.size())) candidates &= ~place;
+  }
+  return candidates;
+}
+
+// findOffset in a short text: the candidates checked in order.
+[[gnu::always_inline]] inline size_t searchShortText(std::string_view sub, std::string_view s, size_t start) {
+  for (uint64_t bits = candidatesInShort(sub, s, start); bits != 0; bits &= bits - 1) {
+    const size_t offset = static_cast<size_t>(__builtin_ctzll(bits));
+    if (sameBytes<Lanes16>(s.data() + offset, sub.data(), sub.size())) return offset;
   }
   return none;
 }

@@ -21,4 +21,6 @@ using TReplaceTest = std::function<bool(std::string_view tail)>;
 // occurrence, and a short result (a rewritten cell) stays inside the text
 // value. With nothing replaced s is left as it is, sharing its bytes. sub and
 // replacement may view into s.
-void ReplaceAll(TText& s, std::string_view sub, std::string_view replacement, const TReplaceTest& test = {});
+void ReplaceAll(TText& s, std::string_view sub, std::string_view replacement);
+// The same, asking test before each occurrence; an empty test accepts all.
+void ReplaceAll(TText& s, std::string_view sub, std::string_view replacement, const TReplaceTest& test);

@@ -19,13 +19,19 @@ std::string_view readOrProperty(TData& incoming, const TLink& input, const std::
   return storage;
 }
 
-// The same rule once Text has consumed the incoming value: an unlinked input
-// gives its property (the empty text when there is none) without any record.
-std::string_view readAfterText(const TLink& input, const std::string& property, TText& storage) {
-  if (!input.linked()) return property;
+// The same rule once Text has consumed the incoming value, for a linked
+// input: a pull, out of the way of the unlinked inputs' path.
+[[gnu::noinline]] std::string_view pullAfterText(const TLink& input, const std::string& property, TText& storage) {
   TData none;
   storage = property.empty() ? readString(none, input) : readString(none, input, property);
   return storage;
+}
+
+// An unlinked input gives its property (the empty text when there is none)
+// without any record.
+inline std::string_view readAfterText(const TLink& input, const std::string& property, TText& storage) {
+  if (!input.linked()) return property;
+  return pullAfterText(input, property, storage);
 }
 
 }  // namespace
@@ -40,10 +46,16 @@ void THIReplace::Replace(TData& data, uint16_t) {
 }
 
 void THIReplace::replaceInRecord(TData& data) {
-  TText patternRead, replacementRead;
-  const std::string_view pattern = readAfterText(dataIn.Pattern, Pattern, patternRead);
-  const std::string_view replacement = readAfterText(dataIn.Replacement, Replacement, replacementRead);
-  if (!data.StrValue.empty()) ReplaceAll(data.StrValue, pattern, replacement);
+  // Most replacers of the chain have their pattern and replacement as
+  // properties: no texts to read them into.
+  if (!dataIn.Pattern.linked() && !dataIn.Replacement.linked()) {
+    ReplaceAll(data.StrValue, Pattern, Replacement);
+  } else {
+    TText patternRead, replacementRead;
+    const std::string_view pattern = readAfterText(dataIn.Pattern, Pattern, patternRead);
+    const std::string_view replacement = readAfterText(dataIn.Replacement, Replacement, replacementRead);
+    ReplaceAll(data.StrValue, pattern, replacement);
+  }
   // What deferString would leave: the text and nothing else.
   data.IntValue = 0;
   data.RealValue = 0.0;
@@ -59,11 +71,10 @@ void THIReplace::replaceByTheRules(TData& data) {
   TText patternRead, replacementRead;
   const std::string_view pattern = readOrProperty(data, dataIn.Pattern, Pattern, patternRead);
   const std::string_view replacement = readOrProperty(data, dataIn.Replacement, Replacement, replacementRead);
-  TReplaceTest acceptUnlessSkipped;
   // An unlinked Skip reads 0 for every occurrence: no need to ask it.
-  if (dataIn.Skip.linked()) {
-    acceptUnlessSkipped = [this](std::string_view) { return readLinkInteger(dataIn.Skip) == 0; };
-  }
-  if (!text.empty()) ReplaceAll(text, pattern, replacement, acceptUnlessSkipped);
+  if (!dataIn.Skip.linked())
+    ReplaceAll(text, pattern, replacement);
+  else
+    ReplaceAll(text, pattern, replacement, [this](std::string_view) { return readLinkInteger(dataIn.Skip) == 0; });
   deferString(data, out.Result, std::move(text));
 }

@@ -117,8 +117,10 @@ class TText {
       move(std::integral_constant<size_t, 8>{});
     else if (size >= 4)
       move(std::integral_constant<size_t, 4>{});
-    else
-      for (size_t i = 0; i < size; ++i) to[i] = from[i];
+    else if (size >= 2)
+      move(std::integral_constant<size_t, 2>{});
+    else if (size == 1)
+      to[0] = from[0];  // a loop here would become a call to memcpy
   }
   // Both leave the buffer as it is: they are for a text that has none.
   void putInline(std::string_view bytes) {

@@ -175,8 +175,11 @@ bool DownloadJob::onUi(const std::function<void()>& routine) {
     waitingOnUi_ = true;
   }
   // Runs on the user-interface thread, where cancel() runs too: a job
-  // cancelled while this waited in the queue touches nothing.
+  // cancelled while this waited in the queue touches nothing. Progress
+  // handed over before is told first, also when a handler of it runs the
+  // loop and this comes before the rest of it.
   bool served = ui_->synchronise([&] {
+    tellWaitingProgress();
     if (!cancelled_) routine();
   });
   {
@@ -190,14 +193,35 @@ bool DownloadJob::onUi(const std::function<void()>& routine) {
 bool DownloadJob::handOverProgress(int32_t received) {
   if (!ui_) return onUi([&] { side_.fireProgress(received); });
   if (cancelled_) return false;
+  // A routine is queued only when no total waits, and it tells every total
+  // waiting when it runs: a page is read 1,025 bytes at a time, and a
+  // hand-over for each read cost more than the read.
+  bool first;
+  {
+    std::lock_guard lock(progressMutex_);
+    first = progressWaiting_.empty();
+    progressWaiting_.push_back(received);
+  }
+  if (!first) return !cancelled_;
   // By the time it runs the download may be over and the element gone: the
   // routine holds the job, and cancelled (as the element's end leaves it)
   // the job touches nothing. A refusal means the loop has ended.
-  bool queued = ui_->post([job = shared_from_this(), received] {
-    if (!job->cancelled_) job->side_.fireProgress(received);
-  });
+  bool queued = ui_->post([job = shared_from_this()] { job->tellWaitingProgress(); });
   if (!queued) stop();
   return !cancelled_;
+}
+
+void DownloadJob::tellWaitingProgress() {
+  while (!cancelled_) {
+    int32_t total;
+    {
+      std::lock_guard lock(progressMutex_);
+      if (progressWaiting_.empty()) return;
+      total = progressWaiting_.front();
+      progressWaiting_.pop_front();
+    }
+    side_.fireProgress(total);
+  }
 }
 
 bool DownloadJob::cancel() {

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -96,6 +97,10 @@ class DownloadJob : public std::enable_shared_from_this<DownloadJob> {
   // Has Progress fire on the user-interface thread without waiting for it;
   // answers whether the job is still live.
   bool handOverProgress(int32_t received);
+  // User-interface thread: fires Progress for every total handed over and
+  // not told yet, oldest first, taking them one at a time: should a handler
+  // run the loop, a routine it runs goes on with the totals in order.
+  void tellWaitingProgress();
   void keepSession(std::shared_ptr<platform::InternetSession> session);
   void stop();
   void fetch(platform::InternetSession& session);
@@ -114,4 +119,6 @@ class DownloadJob : public std::enable_shared_from_this<DownloadJob> {
   std::mutex mutex_;  // guards the two below
   bool waitingOnUi_ = false;
   std::shared_ptr<platform::InternetSession> session_;
+  std::mutex progressMutex_;             // guards the one below
+  std::deque<int32_t> progressWaiting_;  // running totals read, not told yet
 };

@@ -211,6 +211,17 @@ TEST_F(WaitingWorkerTest, ANewDownloadFromInsideAnOutputSupersedesIt) {
             (Lines{"Progress 5", "Progress 5", "Progress 11", "Progress 11", "Downloaded 11 at 0", "Finished NULL"}));
 }
 
+// A Progress handler that runs the loop (as a modal box does) runs the
+// queued Downloaded inside it: the totals still come in order, all before it.
+TEST_F(WaitingWorkerTest, AProgressHandlerRunningTheLoopKeepsTheOrder) {
+  recorder.onEvent = [&](const std::string& line) {
+    if (line == "Progress 5") ui.processPending();
+  };
+  ASSERT_TRUE(ui.waitUntil([&] { return finished(); }, 20s));
+  EXPECT_EQ(recorder.events,
+            (Lines{"Progress 5", "Progress 11", "Progress 11", "Downloaded 11 at 0", "Finished NULL"}));
+}
+
 TEST_F(WaitingWorkerTest, AnEndedLoopStopsTheDownloadSilently) {
   ui.shutdown();
   ASSERT_TRUE(internet.waitForEntry("closeSession", 20000));

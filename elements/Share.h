@@ -161,6 +161,13 @@ inline void setString(TData& data, TText text) {
   data.StreamValue = nullptr;
   data.ArrayValue = nullptr;
 }
+// The record becomes the empty String value; answers its text, for a result
+// to be built where it goes: moved in from a fresh value, its bytes would be
+// read back before the processor could forward them.
+inline TText& makeString(TData& data) {
+  setString(data, TText());
+  return data.StrValue;
+}
 // The same as deferValue(data, output, dtString(text)): the text tools end
 // every run with it.
 inline void deferString(TData& data, const TLink& output, TText text) {
@@ -173,6 +180,9 @@ void fireNull(const TLink& output);
 void fireInteger(const TLink& output, int32_t value);
 void fireReal(const TLink& output, double value);
 void fireString(const TLink& output, TText value);
+// The same as fireString(output, text.substr(offset, count)), the part made
+// in the record itself.
+void firePart(const TLink& output, const TText& text, size_t offset, size_t count);
 void fireStream(const TLink& output, TStream* stream);
 void fireCopy(const TLink& output, const TData& value);
 

@@ -24,11 +24,18 @@ TText::TText(Buffer buffer, size_t offset, size_t size) : buffer_(std::move(buff
 }
 
 TText TText::substr(size_t offset, size_t count) const {
-  std::string_view whole = view();
-  if (offset >= whole.size()) return TText();
-  size_t size = std::min(count, whole.size() - offset);
-  if (!buffer_ || size <= inlineCapacity) return TText(whole.substr(offset, size));
-  return TText(buffer_, part_.offset + offset, size);
+  TText part;
+  part.assignPart(*this, offset, count);
+  return part;
+}
+
+void TText::assignPart(const TText& whole, size_t offset, size_t count) {
+  const std::string_view bytes = whole.view();
+  if (offset >= bytes.size()) return clear();
+  const size_t size = std::min(count, bytes.size() - offset);
+  if (!whole.buffer_ || size <= inlineCapacity) return assign(bytes.substr(offset, size));
+  buffer_ = whole.buffer_;
+  part_ = {whole.part_.offset + offset, size};
 }
 
 bool TText::writable() const {

@@ -57,6 +57,10 @@ class TText {
 
   // Part of the text, sharing its bytes.
   TText substr(size_t offset, size_t count = npos) const;
+  // Makes this text part of another one (not itself), as substr gives it,
+  // where this value lies: a part handed on at once is not copied out of a
+  // fresh value, whose bytes the processor could not forward yet.
+  void assignPart(const TText& whole, size_t offset, size_t count);
 
   // The bytes for writing. They are copied first unless this text alone holds
   // its whole buffer (a short text moves into one); the text then shows

@@ -60,7 +60,7 @@ void THIBlockFind::Search(TData& data, uint16_t) {
     if (end == none) break;
     const size_t blockBegin = IncludeMarkers ? start : start + startLength;
     const size_t blockEnd = IncludeMarkers ? end + endLength : end;
-    fireString(out.Found, text.substr(blockBegin, blockEnd - blockBegin));
+    firePart(out.Found, text, blockBegin, blockEnd - blockBegin);
 
     size_t resume = end;  // a block left in place: go on at its end marker
     if (!CutFound) {

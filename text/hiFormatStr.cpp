@@ -169,7 +169,7 @@ void THIFormatStr::Format(TData& data, uint16_t) {
   // could not disturb them.
   RunValues values(Params.size());
   for (const TLink& param : Params) values.add([&] { return readString(data, param); });
-  TText text;
+  TText& text = makeString(data);
   if (!formatInOneWalk(Mask, values, text)) text = formatByPasses(Mask, values);
-  deferString(data, out.Result, std::move(text));
+  defer(data, out.Result);
 }

@@ -27,8 +27,8 @@ class TText {
   using Buffer = std::shared_ptr<std::string>;
   static constexpr size_t npos = std::string_view::npos;
 
-  // As many bytes as fit beside the buffer's handle in the value's 56 bytes:
-  // a cell, a tuple of a row.
+  // Enough for a cell and a tuple of a row; with the buffer's handle and
+  // the size, a value takes 64 bytes.
   static constexpr size_t inlineCapacity = 39;
 
   TText() = default;

@@ -70,6 +70,8 @@ struct LiteralCase {
   std::string text;
   bool literal;
 };
+// Printed by its text: the default prints the struct's bytes, padding too.
+void PrintTo(const LiteralCase& c, std::ostream* out) { *out << c.text; }
 
 class NumericLiteral : public testing::TestWithParam<LiteralCase> {};
 

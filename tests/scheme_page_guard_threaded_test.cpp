@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <new>
 #include <string>
 #include <vector>
 
 #include "demo/DemoPages.h"
 #include "scheme/SchemeTexts.h"
+#include "tests/support/MemoryExhauster.h"
 #include "tests/support/SanitizerBuild.h"
 #include "tests/support/SchemeFixture.h"
 
@@ -20,29 +20,6 @@ using Lines = std::vector<std::string>;
 std::string pageOf(const std::string& name, const demo::DropSection& rows) {
   return demo::renderNpcPage(demo::barePage(name, {rows}));
 }
-
-// Sits in a link and, once armed, runs out of memory at the nth value that
-// passes, as an allocation on the page's way would.
-class MemoryExhauster {
- public:
-  void insertInto(TLink& link) {
-    onward_ = link;
-    link = linkTo<&MemoryExhauster::Pass>(*this);
-  }
-  void Pass(TData& data, uint16_t) {
-    if (failAt_ > 0 && ++passed_ == failAt_) throw std::bad_alloc();
-    callEvent(onward_, data);
-  }
-  void failAt(int n) {
-    failAt_ = n;
-    passed_ = 0;
-  }
-
- private:
-  TLink onward_;
-  int failAt_ = 0;
-  int passed_ = 0;
-};
 
 class PageGuard : public schemetest::SchemeFixture {
  protected:

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "platform/qt/QtWidgetControl.h"
 #include "scheme/SchemeSettings.h"
 #include "scheme/hiMainForm_1FEA490.h"
+#include "tests/support/MemoryExhauster.h"
 #include "tests/support/QtDriver.h"
 #include "tests/support/SchemeFixture.h"
 
@@ -213,27 +213,6 @@ TEST_F(MainWindow, ScanRunsThroughTheRealWindow) {
   std::remove(base.c_str());
 }
 
-// Sits in a link and runs out of memory at the value that passes while it
-// is armed, as an allocation on a page's way would.
-class MemoryExhauster {
- public:
-  void insertInto(TLink& link) {
-    onward_ = link;
-    link = linkTo<&MemoryExhauster::Pass>(*this);
-  }
-  void Pass(TData& data, uint16_t) {
-    if (armed) {
-      armed = false;
-      throw std::bad_alloc();
-    }
-    callEvent(onward_, data);
-  }
-  bool armed = false;
-
- private:
-  TLink onward_;
-};
-
 // The second page runs out of memory on its way, once as it becomes text
 // and once in the middle of its rows, where the chain runs inside the
 // signal of an edit field: it is dropped whole, the scan goes on, and the
@@ -260,10 +239,10 @@ TEST_F(MainWindow, PageTooBigForMemoryIsDroppedAndTheWindowStaysUp) {
   static_cast<QPushButton*>(widget(*scheme->StartButton))->click();
   // Armed once the page before is in, the next page is the one that fails.
   ASSERT_TRUE(driver.pumpUntil([&] { return list.rowCount() == 3; }, 20s));
-  asText.armed = true;
-  ASSERT_TRUE(driver.pumpUntil([&] { return !asText.armed && !downloaderBusy(); }, 20s));
+  asText.failAt(1);
+  ASSERT_TRUE(driver.pumpUntil([&] { return asText.failed() && !downloaderBusy(); }, 20s));
   ASSERT_TRUE(driver.pumpUntil([&] { return list.rowCount() == 5; }, 20s));
-  inRows.armed = true;
+  inRows.failAt(1);
   ASSERT_TRUE(driver.pumpUntil([&] { return boxes.size() == 2 && !downloaderBusy(); }, 20s));
 
   Lines shown;

@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -95,38 +97,43 @@ void end(pid_t& pid) {
 
 Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
 
-// The property's items (format 8: bytes; format 32: longs), or nothing.
-std::optional<std::vector<unsigned long>> longs(Display* display, ::Window window, Atom property) {
-  Atom type;
-  int format;
-  unsigned long count, after;
+struct XFreeDeleter {
+  void operator()(unsigned char* data) const { XFree(data); }
+};
+
+// A window property as the server holds it; nothing when it could not be read.
+struct Property {
+  Atom type = None;
+  int format = 0;  // 8: bytes; 32: longs
+  unsigned long count = 0;
+  std::unique_ptr<unsigned char, XFreeDeleter> data;
+};
+
+std::optional<Property> property(Display* display, ::Window window, Atom name) {
+  Property read;
+  unsigned long after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, 4096, False, AnyPropertyType, &type, &format, &count, &after,
-                         &data) != Success ||
-      !data || format != 32) {
-    if (data) XFree(data);
-    return std::nullopt;
-  }
-  const auto* items = reinterpret_cast<const unsigned long*>(data);
-  std::vector<unsigned long> result(items, items + count);
-  XFree(data);
-  return result;
+  const int status = XGetWindowProperty(display, window, name, 0, 4096, False, AnyPropertyType, &read.type,
+                                        &read.format, &read.count, &after, &data);
+  read.data.reset(data);
+  if (status != Success) return std::nullopt;
+  return read;
 }
 
-std::optional<std::string> text(Display* display, ::Window window, Atom property) {
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, 4096, False, AnyPropertyType, &type, &format, &count, &after,
-                         &data) != Success ||
-      type == None) {
-    if (data) XFree(data);
-    return std::nullopt;
-  }
-  std::string result = data && format == 8 ? std::string(reinterpret_cast<const char*>(data), count) : std::string();
-  if (data) XFree(data);
-  return result;
+// The items of a property of longs, or nothing.
+std::optional<std::vector<unsigned long>> longs(Display* display, ::Window window, Atom name) {
+  std::optional<Property> read = property(display, window, name);
+  if (!read || !read->data || read->format != 32) return std::nullopt;
+  const auto* items = reinterpret_cast<const unsigned long*>(read->data.get());
+  return std::vector<unsigned long>(items, items + read->count);
+}
+
+// The bytes of a property of bytes, "" for another kind, nothing when none.
+std::optional<std::string> text(Display* display, ::Window window, Atom name) {
+  std::optional<Property> read = property(display, window, name);
+  if (!read || read->type == None) return std::nullopt;
+  if (!read->data || read->format != 8) return std::string();
+  return std::string(reinterpret_cast<const char*>(read->data.get()), read->count);
 }
 
 Window describe(Display* display, ::Window id) {

@@ -163,6 +163,13 @@ void runStartHandlers() {
 
 namespace {
 
+// Out of the way of the usual case, so that consume stays small enough to
+// be inlined where the rules call it.
+[[gnu::noinline]] void takeNextOfChain(TData& incoming) {
+  TData next = *incoming.Next;
+  incoming = std::move(next);
+}
+
 // Field by field: every rule ends in this, on the chain's hot path.
 inline void makeNull(TData& record) {
   record.Tag = data_null;
@@ -177,11 +184,7 @@ inline void makeNull(TData& record) {
 }  // namespace
 
 void consume(TData& incoming) {
-  if (incoming.Next) {
-    TData next = *incoming.Next;
-    incoming = std::move(next);
-    return;
-  }
+  if (incoming.Next) return takeNextOfChain(incoming);
   makeNull(incoming);
 }
 
@@ -195,10 +198,7 @@ TText takeText(TData& value) { return value.kind() == data_str ? std::move(value
 TText takeIncomingText(TData& incoming) {
   if (incoming.isNull()) return {};
   TText text = takeText(incoming);
-  if (incoming.Next)
-    consume(incoming);
-  else
-    makeNull(incoming);  // the usual case, without the call
+  consume(incoming);
   return text;
 }
 

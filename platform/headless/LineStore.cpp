@@ -45,12 +45,4 @@ void LineStore::swap(LineStore& other) noexcept {
   std::swap(nextBlock_, other.nextBlock_);
 }
 
-void LineStore::clear() {
-  lines_.clear();
-  blocks_.clear();
-  free_ = nullptr;
-  room_ = 0;
-  nextBlock_ = 0;
-}
-
 }  // namespace platform

@@ -20,7 +20,6 @@ class LineStore {
 
   // Strong guarantee: when it throws, the store is as it was.
   void add(std::string_view line);
-  void clear();
 
   size_t size() const { return lines_.size(); }
   std::string_view operator[](size_t index) const { return lines_[index]; }

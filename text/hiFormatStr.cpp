@@ -158,6 +158,7 @@ bool formatInOneWalk(std::string_view mask, const RunValues& values, TText& text
 
 }  // namespace
 
+// The walk calls the unit's own copy, which the compiler inlines there.
 bool holdsFormatterByte(std::string_view text) { return holdsAnyFormatterByte(text); }
 
 void THIFormatStr::setParamCount(int count) { Params.resize(count > 0 ? static_cast<size_t>(count) : 0); }

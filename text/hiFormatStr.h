@@ -6,13 +6,13 @@
 
 #include "elements/Share.h"
 
-// Fills a mask with numbered parameters: "%1", "%2", ... take the values of
-// Param1, Param2, ... and "%%" stands for one "%". The finished text leaves
-// through the deferred Result output.
 // Whether text holds "%" or one of the bytes 0x00 and 0x01 the formatter
 // marks its work with: a value holding none of them is inserted as it stands.
 bool holdsFormatterByte(std::string_view text);
 
+// Fills a mask with numbered parameters: "%1", "%2", ... take the values of
+// Param1, Param2, ... and "%%" stands for one "%". The finished text leaves
+// through the deferred Result output.
 class THIFormatStr {
  public:
   std::string Mask;

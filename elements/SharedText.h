@@ -33,12 +33,7 @@ class TText {
 
   TText() = default;
   TText(std::string text);  // NOLINT: a string is a text; its bytes are taken, not copied
-  TText(std::string_view text) {
-    if (text.size() <= inlineCapacity)
-      putInline(text);
-    else
-      putInBuffer(text);
-  }
+  TText(std::string_view text) { assign(text); }
   TText(const char* text) : TText(std::string_view(text)) {}
   // The whole of buffer, or size bytes of it from offset; the buffer must not
   // change while a text views it (holders write through edit()).

@@ -193,14 +193,15 @@ bool DownloadJob::onUi(const std::function<void()>& routine) {
 bool DownloadJob::handOverProgress(int32_t received) {
   if (!ui_) return onUi([&] { side_.fireProgress(received); });
   if (cancelled_) return false;
-  // A routine is queued only when no total waits, and it tells every total
-  // waiting when it runs: a page is read 1,025 bytes at a time, and a
-  // hand-over for each read cost more than the read.
+  // A routine is queued only when none is on its way or telling, and it
+  // tells every total waiting when it runs: a page is read 1,025 bytes at a
+  // time, and a hand-over for each read cost more than the read.
   bool first;
   {
     std::lock_guard lock(progressMutex_);
-    first = progressWaiting_.empty();
     progressWaiting_.push_back(received);
+    first = !progressTelling_;
+    progressTelling_ = true;
   }
   if (!first) return !cancelled_;
   // By the time it runs the download may be over and the element gone: the
@@ -213,13 +214,19 @@ bool DownloadJob::handOverProgress(int32_t received) {
 
 void DownloadJob::tellWaitingProgress() {
   while (!cancelled_) {
-    int32_t total;
-    {
+    if (progressTaken_.empty()) {
+      // All that waits is taken at once, so that the worker seldom finds the
+      // lock held; it is told from here, also by a routine that a handler
+      // of it runs the loop for.
       std::lock_guard lock(progressMutex_);
-      if (progressWaiting_.empty()) return;
-      total = progressWaiting_.front();
-      progressWaiting_.pop_front();
+      if (progressWaiting_.empty()) {
+        progressTelling_ = false;
+        return;
+      }
+      progressTaken_.swap(progressWaiting_);
     }
+    int32_t total = progressTaken_.front();
+    progressTaken_.pop_front();
     side_.fireProgress(total);
   }
 }

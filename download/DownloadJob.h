@@ -98,8 +98,8 @@ class DownloadJob : public std::enable_shared_from_this<DownloadJob> {
   // answers whether the job is still live.
   bool handOverProgress(int32_t received);
   // User-interface thread: fires Progress for every total handed over and
-  // not told yet, oldest first, taking them one at a time: should a handler
-  // run the loop, a routine it runs goes on with the totals in order.
+  // not told yet, oldest first: should a handler run the loop, a routine it
+  // runs goes on with the totals in order.
   void tellWaitingProgress();
   void keepSession(std::shared_ptr<platform::InternetSession> session);
   void stop();
@@ -119,6 +119,8 @@ class DownloadJob : public std::enable_shared_from_this<DownloadJob> {
   std::mutex mutex_;  // guards the two below
   bool waitingOnUi_ = false;
   std::shared_ptr<platform::InternetSession> session_;
-  std::mutex progressMutex_;             // guards the one below
-  std::deque<int32_t> progressWaiting_;  // running totals read, not told yet
+  std::mutex progressMutex_;             // guards the two below
+  std::deque<int32_t> progressWaiting_;  // running totals read, not taken yet
+  bool progressTelling_ = false;         // a routine is queued or telling: it looks again before it stops
+  std::deque<int32_t> progressTaken_;    // user-interface thread: taken, not told yet
 };

@@ -58,6 +58,8 @@ void BatchProgress::pageLine(const BatchTally& tally, const std::string& what) {
 }
 
 void BatchProgress::pageDone(const BatchTally& tally, const std::string& title) {
+  // Quiet shows no line, and the title's conversion would load the code page.
+  if (mode_ == ProgressMode::Quiet) return;
   size_t shown = mode_ == ProgressMode::LiveLine ? liveTitleBytes : lineTitleBytes;
   pageLine(tally, printableTitle(title.substr(0, shown)));
 }

@@ -89,8 +89,15 @@ HarvestCounts BatchHarvest::counts() const {
   return counts;
 }
 
-std::vector<std::string> BatchHarvest::rows() const {
+std::vector<std::string> BatchHarvest::takeRows() {
   std::vector<std::string> rows;
-  for (const LinkResult& result : results_) rows.insert(rows.end(), result.tuples.begin(), result.tuples.end());
+  for (LinkResult& result : results_) {
+    if (rows.empty())
+      rows.swap(result.tuples);
+    else
+      rows.insert(rows.end(), std::make_move_iterator(result.tuples.begin()),
+                  std::make_move_iterator(result.tuples.end()));
+    result.tuples.clear();
+  }
   return rows;
 }

@@ -71,8 +71,10 @@ class BatchHarvest {
   void restore(size_t link, LinkResult result);
 
   HarvestCounts counts() const;
-  // The rows of every link, in base order.
-  std::vector<std::string> rows() const;
+  // The rows of every link, in base order, moved out: the output is written
+  // once everything is counted, and a copy of a large page's rows cost as
+  // much again as keeping them. The results keep no tuples afterwards.
+  std::vector<std::string> takeRows();
 
  private:
   std::vector<std::string> links_;

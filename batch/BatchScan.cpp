@@ -55,7 +55,7 @@ class ScanJob {
   std::string readTheBase();
   std::string openStore(BatchHarvest& harvest);
   std::string openOutputs();
-  std::vector<std::string> rows(const BatchHarvest& harvest, const BatchSessionEnd& end);
+  std::vector<std::string> rows(BatchHarvest& harvest, const BatchSessionEnd& end);
   int writeSql(const std::vector<std::string>& lines, size_t rows);
   std::string writeReports(const BatchHarvest& harvest, const HarvestCounts& counts, bool interrupted);
   int tellEnd(const BatchSessionEnd& end, const BatchRun& run, const BatchHarvest& harvest,
@@ -104,10 +104,10 @@ std::string ScanJob::openOutputs() {
 
 // The output of a stored harvest is what the store holds; a store that
 // failed leaves what this run holds.
-std::vector<std::string> ScanJob::rows(const BatchHarvest& harvest, const BatchSessionEnd& end) {
+std::vector<std::string> ScanJob::rows(BatchHarvest& harvest, const BatchSessionEnd& end) {
   std::vector<std::string> rows;
   if (!options_.database || end.end == BatchEnd::Failed || !store_.rows(harvest.links().size(), rows).empty())
-    rows = harvest.rows();
+    rows = harvest.takeRows();
   return rows;
 }
 

@@ -149,17 +149,27 @@ inline void defer(TData& data, const TLink& output) {
   data.Tag |= deferredMark;
 }
 void deferValue(TData& data, const TLink& output, TData value);
-// The record becomes the String value text, as data = dtString(text) makes
-// it: data outputs of texts write this into every pull.
-inline void setString(TData& data, TText text) {
+// The fields of a String value but its text, as dtString leaves them.
+inline void clearAllButText(TData& data) {
   data.Tag = data_str;
   data.IntValue = 0;
-  data.StrValue = std::move(text);
   data.RealValue = 0.0;
   data.FollowOn = TLink{};
   data.Next = nullptr;
   data.StreamValue = nullptr;
   data.ArrayValue = nullptr;
+}
+// The record becomes the String value text, as data = dtString(text) makes
+// it: data outputs of texts write this into every pull.
+inline void setString(TData& data, TText&& text) {
+  clearAllButText(data);
+  data.StrValue = std::move(text);
+}
+// The same for a text the data output keeps: it is copied into the record
+// where it lies, with no value in between.
+inline void setString(TData& data, const TText& text) {
+  clearAllButText(data);
+  data.StrValue = text;
 }
 // The record becomes the empty String value; answers its text, for a result
 // to be built where it goes: moved in from a fresh value, its bytes would be

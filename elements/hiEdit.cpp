@@ -1,6 +1,15 @@
 #include "elements/hiEdit.h"
 
-THIEdit::THIEdit(platform::Platform& platform, const THIWin& parent) : THIWin(platform, &parent) {}
+namespace {
+
+// A byte of each thread's own: its address tells the threads apart without
+// the call that asking the thread library for an id takes, on every pull.
+thread_local constinit char threadMark = 0;
+
+}  // namespace
+
+THIEdit::THIEdit(platform::Platform& platform, const THIWin& parent)
+    : THIWin(platform, &parent), windowThread_(&threadMark) {}
 
 platform::Control* THIEdit::createControl() {
   platform::Form* form = parentForm();
@@ -23,7 +32,7 @@ void THIEdit::SetText(TData& data, uint16_t) {
 }
 
 void THIEdit::Text(TData& data, uint16_t) {
-  if (std::this_thread::get_id() == windowThread_) return setString(data, edit() ? text_ : TText());
+  if (&threadMark == windowThread_) return edit() ? setString(data, text_) : setString(data, TText());
   TText text;
   platform().synchronise([this, &text] {
     if (edit()) text = text_;

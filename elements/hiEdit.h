@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <thread>
 
 #include "elements/hiWin.h"
 
@@ -40,7 +39,8 @@ class THIEdit : public THIWin {
   // holders several times for every row; asking the control each time would
   // copy (and on a real window convert) the text every time.
   TText text_;
-  // The thread the field was made on, whose loop serves its window: there a
-  // read takes the text at once instead of handing itself over.
-  const std::thread::id windowThread_ = std::this_thread::get_id();
+  // The mark of the thread the field was made on, whose loop serves its
+  // window: there a read takes the text at once instead of handing itself
+  // over.
+  const char* const windowThread_;
 };

@@ -1,6 +1,7 @@
 #include "elements/SharedText.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -36,6 +37,71 @@ void TText::assignPart(const TText& whole, size_t offset, size_t count) {
   if (!whole.buffer_ || size <= inlineCapacity) return assign(bytes.substr(offset, size));
   buffer_ = whole.buffer_;
   part_ = {whole.part_.offset + offset, size};
+}
+
+void TText::replaceStretches(uint64_t starts, size_t length, std::string_view with) {
+  const std::string_view bytes = view();
+  size_t count = 0;
+  for (uint64_t left = starts; left != 0; left &= left - 1) ++count;
+  if (count == 0) return;
+  const size_t size = bytes.size() - count * length + count * with.size();
+  if (size > inlineCapacity) return replaceInBuffer(bytes, starts, length, with, size);
+  // The bytes read stay where they are until the result is written: a buffer
+  // is held meanwhile, and inline bytes are written only once read, left to
+  // right when the text shrinks or keeps its size, from the right when it
+  // grows. A replacement seen in the inline bytes is copied out first.
+  const Buffer held = std::move(buffer_);
+  std::less<const char*> before;
+  char ownWith[inlineCapacity];
+  if (!held && !with.empty() && !before(with.data(), inline_) && before(with.data(), inline_ + inlineCapacity)) {
+    moveShort(ownWith, with.data(), with.size());
+    with = std::string_view(ownWith, with.size());
+  }
+  // Inline bytes before the first stretch are where they belong already.
+  const char* const from = bytes.data();
+  const bool moved = held != nullptr;
+  if (with.size() <= length) {
+    size_t written = 0, kept = 0;
+    for (uint64_t left = starts; left != 0; left &= left - 1) {
+      const size_t at = static_cast<size_t>(std::countr_zero(left));
+      if (moved || kept != 0) moveShort(inline_ + written, from + kept, at - kept);
+      written += at - kept;
+      moveShort(inline_ + written, with.data(), with.size());
+      written += with.size();
+      kept = at + length;
+    }
+    moveShort(inline_ + written, from + kept, bytes.size() - kept);
+  } else {
+    size_t end = size, unread = bytes.size();
+    for (uint64_t left = starts; left != 0;) {
+      const size_t at = static_cast<size_t>(63 - std::countl_zero(left));
+      const size_t tail = unread - (at + length);
+      end -= tail;
+      moveShort(inline_ + end, from + at + length, tail);
+      end -= with.size();
+      moveShort(inline_ + end, with.data(), with.size());
+      unread = at;
+      left &= ~(uint64_t{1} << at);
+    }
+    if (moved) moveShort(inline_, from, unread);
+  }
+  inlineSize_ = static_cast<uint8_t>(size);
+}
+
+void TText::replaceInBuffer(std::string_view bytes, uint64_t starts, size_t length, std::string_view with,
+                            size_t size) {
+  // Built apart, as bytes and with may view into this text.
+  auto result = std::make_shared<std::string>();
+  result->reserve(size);
+  size_t kept = 0;
+  for (uint64_t left = starts; left != 0; left &= left - 1) {
+    const size_t at = static_cast<size_t>(std::countr_zero(left));
+    result->append(bytes.substr(kept, at - kept)).append(with);
+    kept = at + length;
+  }
+  result->append(bytes.substr(kept));
+  buffer_ = std::move(result);
+  part_ = {0, npos};
 }
 
 bool TText::writable() const {

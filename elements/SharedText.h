@@ -71,7 +71,7 @@ class TText {
   void append(std::string_view bytes) {
     if (!buffer_ && bytes.size() <= inlineCapacity - inlineSize_) {
       // Bytes of this text itself lie before its end, where nothing is written.
-      copyShort(inline_ + inlineSize_, bytes.data(), bytes.size());
+      moveShort(inline_ + inlineSize_, bytes.data(), bytes.size());
       inlineSize_ += static_cast<uint8_t>(bytes.size());
       return;
     }
@@ -90,6 +90,13 @@ class TText {
     else
       putInBuffer(bytes);
   }
+  // Puts with in the place of each stretch of length bytes that begins at an
+  // offset in starts (bit i for offset i), in a text of at most 64 bytes; the
+  // stretches do not overlap, and with may view into this text. A result
+  // short enough is written where this text lies, not built in another value
+  // and moved here: the loads that move a value just built stall, as the
+  // processor cannot forward them its many small stores.
+  void replaceStretches(uint64_t starts, size_t length, std::string_view with);
   // Whether edit() would write in place, without copying.
   bool writable() const;
 
@@ -100,15 +107,21 @@ class TText {
   friend std::ostream& operator<<(std::ostream& out, const TText& text) { return out << text.view(); }
 
  private:
-  // Copies at most inlineCapacity bytes in a few moves, without a call: the
+  // Moves at most inlineCapacity bytes in a few moves, without a call: the
   // chain appends some forty short pieces a row. The moves overlap instead of
-  // reading past either end.
-  static void copyShort(char* to, const char* from, size_t size) {
+  // reading past either end, and every byte is read before any is written,
+  // so that the bytes may move within the same storage.
+  static void moveShort(char* to, const char* from, size_t size) {
     static_assert(inlineCapacity <= 48);
     auto move = [&]<size_t chunk>(std::integral_constant<size_t, chunk>) {
-      if (size > 2 * chunk) std::memcpy(to + chunk, from + chunk, chunk);
-      std::memcpy(to, from, chunk);
-      std::memcpy(to + size - chunk, from + size - chunk, chunk);
+      char head[chunk], middle[chunk], tail[chunk];
+      const bool three = size > 2 * chunk;
+      std::memcpy(head, from, chunk);
+      if (three) std::memcpy(middle, from + chunk, chunk);
+      std::memcpy(tail, from + size - chunk, chunk);
+      std::memcpy(to, head, chunk);
+      if (three) std::memcpy(to + chunk, middle, chunk);
+      std::memcpy(to + size - chunk, tail, chunk);
     };
     if (size >= 16)
       move(std::integral_constant<size_t, 16>{});
@@ -124,10 +137,11 @@ class TText {
   // Both leave the buffer as it is: they are for a text that has none.
   void putInline(std::string_view bytes) {
     inlineSize_ = static_cast<uint8_t>(bytes.size());
-    copyShort(inline_, bytes.data(), bytes.size());
+    moveShort(inline_, bytes.data(), bytes.size());
   }
   void putInBuffer(std::string_view bytes);
   void appendToBuffer(std::string_view bytes);
+  void replaceInBuffer(std::string_view bytes, uint64_t starts, size_t length, std::string_view with, size_t size);
 
   // The bytes viewed in the buffer; a size of npos runs to its end.
   struct Part {

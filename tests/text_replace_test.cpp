@@ -71,6 +71,35 @@ TEST(ReplaceAll, NothingReplacedLeavesTheBytesShared) {
   EXPECT_EQ(block.data(), page.data() + 10);
 }
 
+// A cell cut from a page, shrinking into the value or growing out of it, and
+// a short text growing past what the value holds: the result is right and
+// the page keeps its bytes.
+TEST(ReplaceAll, PartsOfAPageAreRewrittenApartFromIt) {
+  const std::string pageBytes = "<<" + std::string(20, 'a') + "-b-" + std::string(30, 'c') + ">>";
+  struct Case {
+    size_t offset, size;
+    std::string pattern, replacement;
+  } cases[] = {
+      {2, 53, "c", ""},        // 53 bytes to 23: into the value, left to right
+      {2, 53, "a", "AA"},      // 53 bytes to 73: a buffer of its own
+      {0, 30, "a", "aa"},      // 30 bytes to 50: the same
+      {20, 8, "-", "=="},      // a part short already, growing from the right
+      {22, 2, "-b", "<-b->"},  // the same, the whole part replaced
+      {10, 40, "aaaaa", "."},  // 40 bytes to 32, two stretches
+  };
+  for (const Case& c : cases) {
+    TText page(pageBytes);
+    TText cell = page.substr(c.offset, c.size);
+    std::string expected = pageBytes.substr(c.offset, c.size);
+    for (size_t at = expected.find(c.pattern); at != std::string::npos;
+         at = expected.find(c.pattern, at + c.replacement.size()))
+      expected.replace(at, c.pattern.size(), c.replacement);
+    ReplaceAll(cell, c.pattern, c.replacement);
+    EXPECT_EQ(cell, expected) << c.pattern << " by " << c.replacement << " in " << c.size << " bytes";
+    EXPECT_EQ(page, pageBytes);
+  }
+}
+
 using Replacer = LiveRuntime;
 
 struct ReplacerRun {

@@ -180,42 +180,45 @@ template <class Lanes>
 // without choosing a block search, and so few places cannot hold enough near
 // misses to need memmem.
 
-// The places of a text of 1 to shortTextSize bytes that hold a and b, as bits
-// (bit i for offset i). Reads nothing outside the text: a last block that
-// does not fit reaches back, a text shorter than a block is loaded on its own.
-struct BytePlaces {
-  uint64_t a, b;
-};
-[[gnu::always_inline]] inline BytePlaces placesHolding(char a, char b, const char* text, size_t size) {
-  constexpr size_t width = Lanes16::width;
-  const __m128i as = Lanes16::splat(a), bs = Lanes16::splat(b);
-  if (size < width) {
-    const __m128i lanes = loadFew(text, size);
-    const uint64_t inText = (uint64_t{1} << size) - 1;  // the lanes past the text hold zeros
-    return {Lanes16::equal(lanes, as) & inText, Lanes16::equal(lanes, bs) & inText};
-  }
-  BytePlaces places{0, 0};
-  auto block = [&](size_t offset) {
-    const __m128i lanes = Lanes16::load(text + offset);
-    places.a |= uint64_t{Lanes16::equal(lanes, as)} << offset;
-    places.b |= uint64_t{Lanes16::equal(lanes, bs)} << offset;
-  };
-  size_t offset = 0;
-  for (; offset + width <= size; offset += width) block(offset);
-  if (offset < size) block(size - width);
-  return places;
-}
-
 // The places of a short text where the pattern's first and last byte are, at
-// or after start; sub is not empty and fits in the text from start.
+// or after start; sub is not empty and fits in the text from start. Blocks of
+// sixteen places each look at the first bytes and, n - 1 further on, the last
+// ones: a last block that does not fit reaches back. Fewer places than a
+// block are looked at as scanShort does. Reads nothing outside the text.
 [[gnu::always_inline]] inline uint64_t candidatesInShort(std::string_view sub, std::string_view s, size_t start) {
-  const size_t n = sub.size();
-  const BytePlaces places = placesHolding(sub[0], sub[n - 1], s.data(), s.size());
-  return places.a & places.b >> (n - 1) & ~uint64_t{0} << start;
+  constexpr size_t width = Lanes16::width;
+  const char* const text = s.data();
+  const size_t n = sub.size(), size = s.size(), places = size - n + 1;
+  const __m128i first = Lanes16::splat(sub[0]), last = Lanes16::splat(sub[n - 1]);
+  const uint64_t fromStart = ~uint64_t{0} << start;
+  if (places >= width) {
+    uint64_t found = 0;
+    auto block = [&](size_t offset) {
+      const uint32_t both =
+          Lanes16::both(Lanes16::load(text + offset), first, Lanes16::load(text + offset + n - 1), last);
+      found |= uint64_t{both} << offset;
+    };
+    size_t offset = 0;
+    for (; offset + width <= places; offset += width) block(offset);
+    if (offset < places) block(places - width);
+    return found & fromStart;
+  }
+  uint32_t firsts, lasts;
+  if (size >= width) {
+    const size_t lastAt = n - 1 < size - width ? n - 1 : size - width;
+    firsts = Lanes16::equal(Lanes16::load(text), first);
+    lasts = Lanes16::equal(Lanes16::load(text + lastAt), last) >> (n - 1 - lastAt);
+  } else {
+    const __m128i lanes = loadFew(text, size);
+    firsts = Lanes16::equal(lanes, first);
+    lasts = Lanes16::equal(lanes, last) >> (n - 1);
+  }
+  return firsts & lasts & ((uint32_t{1} << places) - 1) & fromStart;
 }
 
 // The candidates that hold the whole pattern.
 [[gnu::always_inline]] inline uint64_t occurrencesAmong(uint64_t candidates, std::string_view sub, std::string_view s) {
+  if (sub.size() <= 2) return candidates;  // the first and the last byte are all of it
   for (uint64_t left = candidates; left != 0; left &= left - 1) {
     const uint64_t place = left & -left;
     if (!sameBytes<Lanes16>(s.data() + __builtin_ctzll(left), sub.data(), sub.size())) candidates &= ~place;

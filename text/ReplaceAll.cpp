@@ -12,31 +12,33 @@ constexpr size_t none = std::string_view::npos;
 // check of substr: the offsets come from the search.
 std::string_view piece(std::string_view source, size_t offset, size_t count) { return {source.data() + offset, count}; }
 
-// A cell, the text a replacer of the chain mostly gets: every occurrence is
-// found in one look, and those that start inside one replaced are dropped.
-void replaceInShort(TText& s, std::string_view source, std::string_view sub, std::string_view replacement) {
-  uint64_t hits = occurrencesInShortText(sub, source);
-  if (hits == 0) return;  // most cells hold nothing to replace: no result to make
-  TText result;
-  size_t kept = 0;  // the bytes of source from here on are not in the result yet
-  do {
+// The occurrences among hits that a replacement from the left takes: one
+// that starts inside one taken is not.
+uint64_t apart(uint64_t hits, size_t length) {
+  if (length == 1) return hits;
+  uint64_t taken = 0;
+  while (hits != 0) {
     const size_t hit = static_cast<size_t>(std::countr_zero(hits));
-    result.append(piece(source, kept, hit - kept));
-    result.append(replacement);
-    kept = hit + sub.size();
-    hits = kept < shortTextSize ? hits & ~uint64_t{0} << kept : 0;
-  } while (hits != 0);
-  result.append(piece(source, kept, source.size() - kept));
-  s = std::move(result);
+    taken |= uint64_t{1} << hit;
+    const size_t next = hit + length;
+    hits = next < shortTextSize ? hits & ~uint64_t{0} << next : 0;
+  }
+  return taken;
 }
 
-}  // namespace
+// A cell, the text a replacer of the chain mostly gets: every occurrence is
+// found in one look, and the cell is rewritten where it lies.
+void replaceInShort(TText& s, std::string_view source, std::string_view sub, std::string_view replacement) {
+  const uint64_t hits = occurrencesInShortText(sub, source);
+  if (hits == 0) return;  // most cells hold nothing to replace
+  s.replaceStretches(apart(hits, sub.size()), sub.size(), replacement);
+}
 
-void ReplaceAll(TText& s, std::string_view sub, std::string_view replacement) {
+// A longer text, searched occurrence by occurrence.
+[[gnu::noinline]] void replaceInLong(TText& s, std::string_view source, std::string_view sub,
+                                     std::string_view replacement) {
   // s is read through this view until the end, so sub and replacement may
   // view into it: the result is a text of its own.
-  const std::string_view source = s.view();
-  if (source.size() <= shortTextSize) return replaceInShort(s, source, sub, replacement);
   size_t hit = findOffset(sub, source, 0);
   if (hit == none) return;
   TText result;
@@ -49,6 +51,14 @@ void ReplaceAll(TText& s, std::string_view sub, std::string_view replacement) {
   } while (hit != none);
   result.append(piece(source, kept, source.size() - kept));
   s = std::move(result);
+}
+
+}  // namespace
+
+void ReplaceAll(TText& s, std::string_view sub, std::string_view replacement) {
+  const std::string_view source = s.view();
+  if (source.size() <= shortTextSize) return replaceInShort(s, source, sub, replacement);
+  replaceInLong(s, source, sub, replacement);
 }
 
 void ReplaceAll(TText& s, std::string_view sub, std::string_view replacement, const TReplaceTest& test) {

@@ -34,23 +34,33 @@ void replaceInShort(TText& s, std::string_view source, std::string_view sub, std
   s.replaceStretches(apart(hits, sub.size()), sub.size(), replacement);
 }
 
-// A longer text, searched occurrence by occurrence.
-[[gnu::noinline]] void replaceInLong(TText& s, std::string_view source, std::string_view sub,
-                                     std::string_view replacement) {
-  // s is read through this view until the end, so sub and replacement may
-  // view into it: the result is a text of its own.
-  size_t hit = findOffset(sub, source, 0);
-  if (hit == none) return;
+// A longer text, searched occurrence by occurrence: each one that accept
+// takes (given the text from it on) is replaced, one it refuses stays and
+// the search goes on a byte further. s is read through source until the end,
+// so sub and replacement may view into it: the result is a text of its own.
+template <class Accept>
+void replaceAccepted(TText& s, std::string_view source, std::string_view sub, std::string_view replacement,
+                     const Accept& accept) {
   TText result;
   size_t kept = 0;
-  do {
+  for (size_t hit = findOffset(sub, source, 0); hit != none;) {
+    if (!accept(source.substr(hit))) {
+      hit = findOffset(sub, source, hit + 1);
+      continue;
+    }
     result.append(piece(source, kept, hit - kept));
     result.append(replacement);
     kept = hit + sub.size();
     hit = findOffset(sub, source, kept);
-  } while (hit != none);
+  }
+  if (kept == 0) return;  // nothing replaced: an occurrence ends past 0
   result.append(piece(source, kept, source.size() - kept));
   s = std::move(result);
+}
+
+[[gnu::noinline]] void replaceInLong(TText& s, std::string_view source, std::string_view sub,
+                                     std::string_view replacement) {
+  replaceAccepted(s, source, sub, replacement, [](std::string_view) { return true; });
 }
 
 }  // namespace
@@ -63,20 +73,5 @@ void ReplaceAll(TText& s, std::string_view sub, std::string_view replacement) {
 
 void ReplaceAll(TText& s, std::string_view sub, std::string_view replacement, const TReplaceTest& test) {
   if (!test) return ReplaceAll(s, sub, replacement);
-  const std::string_view source = s.view();
-  TText result;
-  size_t kept = 0;
-  for (size_t hit = findOffset(sub, source, 0); hit != none;) {
-    if (!test(source.substr(hit))) {
-      hit = findOffset(sub, source, hit + 1);
-      continue;
-    }
-    result.append(piece(source, kept, hit - kept));
-    result.append(replacement);
-    kept = hit + sub.size();
-    hit = findOffset(sub, source, kept);
-  }
-  if (kept == 0) return;  // nothing replaced: an occurrence ends past 0
-  result.append(piece(source, kept, source.size() - kept));
-  s = std::move(result);
+  replaceAccepted(s, s.view(), sub, replacement, test);
 }

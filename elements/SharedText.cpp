@@ -41,6 +41,9 @@ void TText::assignPart(const TText& whole, size_t offset, size_t count) {
 
 void TText::replaceStretches(uint64_t starts, size_t length, std::string_view with) {
   const std::string_view bytes = view();
+  // Bit by bit: a stretch or two is the rule, and std::popcount, built for
+  // processors without the instruction, is a library call (260 instructions
+  // more a row of a page).
   size_t count = 0;
   for (uint64_t left = starts; left != 0; left &= left - 1) ++count;
   if (count == 0) return;

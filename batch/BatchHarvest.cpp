@@ -18,7 +18,7 @@ std::string_view outcomeName(LinkOutcome outcome) {
 
 bool isFetched(LinkOutcome outcome) { return outcome == LinkOutcome::Rows || outcome == LinkOutcome::NoRows; }
 
-LinkResult resultOf(const TPageReport& report, std::vector<std::string> tuples) {
+LinkResult resultOf(const TPageReport& report, platform::LineBlock tuples) {
   LinkResult result;
   result.status = report.status;
   result.reason = report.reason;
@@ -89,14 +89,13 @@ HarvestCounts BatchHarvest::counts() const {
   return counts;
 }
 
-std::vector<std::string> BatchHarvest::takeRows() {
-  std::vector<std::string> rows;
+platform::LineBlock BatchHarvest::takeRows() {
+  platform::LineBlock rows;
   for (LinkResult& result : results_) {
     if (rows.empty())
-      rows.swap(result.tuples);
+      rows = std::move(result.tuples);
     else
-      rows.insert(rows.end(), std::make_move_iterator(result.tuples.begin()),
-                  std::make_move_iterator(result.tuples.end()));
+      rows.append(result.tuples);
     result.tuples.clear();
   }
   return rows;

@@ -24,16 +24,16 @@ std::string_view outcomeName(LinkOutcome outcome);
 
 struct LinkResult {
   LinkOutcome outcome = LinkOutcome::Untried;
-  int32_t status = 0;               // the HTTP status; 0 when no answer came
-  std::string reason;               // why it failed ("cannot connect"); empty otherwise
-  std::string reasonText;           // the Internet layer's message for it
-  std::string npcId;                // the NPC id its rows are written with
-  std::string retryAfter;           // the answer's Retry-After field, as it came
-  std::vector<std::string> tuples;  // the rows kept: only a 2xx page's
-  size_t refused = 0;               // rows the row check held back
-  size_t leftOut = 0;               // rows of a page that is not 2xx, not kept
-  int tries = 0;                    // requests made for the link in this run
-  bool tooBigForMemory = false;     // the page was dropped whole: no memory for it
+  int32_t status = 0;            // the HTTP status; 0 when no answer came
+  std::string reason;            // why it failed ("cannot connect"); empty otherwise
+  std::string reasonText;        // the Internet layer's message for it
+  std::string npcId;             // the NPC id its rows are written with
+  std::string retryAfter;        // the answer's Retry-After field, as it came
+  platform::LineBlock tuples;    // the rows kept: only a 2xx page's
+  size_t refused = 0;            // rows the row check held back
+  size_t leftOut = 0;            // rows of a page that is not 2xx, not kept
+  int tries = 0;                 // requests made for the link in this run
+  bool tooBigForMemory = false;  // the page was dropped whole: no memory for it
 };
 
 // Only a 2xx page counts as fetched.
@@ -41,7 +41,7 @@ bool isFetched(LinkOutcome outcome);
 
 // The outcome of one download as the scheme told it; the page's tuples are
 // handed over apart from the report, so that they are not copied.
-LinkResult resultOf(const TPageReport& report, std::vector<std::string> tuples);
+LinkResult resultOf(const TPageReport& report, platform::LineBlock tuples);
 
 // The cause of a link that was not fetched, for people: "HTTP 404", or
 // "cannot connect (<message>)".
@@ -74,7 +74,7 @@ class BatchHarvest {
   // The rows of every link, in base order, moved out: the output is written
   // once everything is counted, and a copy of a large page's rows cost as
   // much again as keeping them. The results keep no tuples afterwards.
-  std::vector<std::string> takeRows();
+  platform::LineBlock takeRows();
 
  private:
   std::vector<std::string> links_;

@@ -38,7 +38,7 @@ bool takeOwnerAndMode(int fd, const struct stat& old) {
   return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-std::string writeDirectly(const std::string& path, const std::vector<std::string>& lines, const StopSince& stop) {
+std::string writeDirectly(const std::string& path, const platform::LineBlock& lines, const StopSince& stop) {
   int fd = openForWriting(path, stop);
   if (fd < 0) return systemError("cannot open " + path);
   std::string error = writeLines(fd, lines, stop);
@@ -48,7 +48,7 @@ std::string writeDirectly(const std::string& path, const std::vector<std::string
 
 }  // namespace
 
-std::string writeLinesToFile(const std::string& path, const std::vector<std::string>& lines, const StopSince& stop) {
+std::string writeLinesToFile(const std::string& path, const platform::LineBlock& lines, const StopSince& stop) {
   PendingOutput output;
   if (std::string error = output.open(path, -1); !error.empty()) return error;
   return output.commit(lines, stop);
@@ -87,7 +87,7 @@ std::string PendingOutput::open(const std::optional<std::string>& path, int stdo
   return {};
 }
 
-std::string PendingOutput::commit(const std::vector<std::string>& lines, const StopSince& stop) {
+std::string PendingOutput::commit(const platform::LineBlock& lines, const StopSince& stop) {
   switch (way_) {
     case Way::Descriptor:
       return writeLines(fd_, lines, stop);
@@ -101,7 +101,7 @@ std::string PendingOutput::commit(const std::vector<std::string>& lines, const S
   return commitReplacement(lines);
 }
 
-std::string PendingOutput::commitReplacement(const std::vector<std::string>& lines) {
+std::string PendingOutput::commitReplacement(const platform::LineBlock& lines) {
   std::string error = writeLines(fd_, lines);
   if (!error.empty()) error = path_ + ": " + error;
   if (error.empty() && ::fsync(fd_) != 0) error = systemError("fsync");

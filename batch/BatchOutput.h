@@ -5,14 +5,14 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "batch/BatchSignals.h"
+#include "platform/LineBlock.h"
 
 // Writes the lines to the open descriptor fd, all of them or failing; a
 // stop signal since stop began ends a wait for the output. Answers the
 // error, or the empty text.
-std::string writeLines(int fd, const std::vector<std::string>& lines, const StopSince& stop = StopSince());
+std::string writeLines(int fd, const platform::LineBlock& lines, const StopSince& stop = StopSince());
 
 // Writes the lines into what path names, following symbolic links to it:
 // - a device or a FIFO, or an open file named through /proc (/dev/stdout),
@@ -29,7 +29,7 @@ std::string writeLines(int fd, const std::vector<std::string>& lines, const Stop
 // A regular file this process may not write is left alone. A stop signal
 // since stop began ends a wait (a FIFO without a reader). Answers the error,
 // or the empty text.
-std::string writeLinesToFile(const std::string& path, const std::vector<std::string>& lines,
+std::string writeLinesToFile(const std::string& path, const platform::LineBlock& lines,
                              const StopSince& stop = StopSince());
 
 // Where the lines go, opened before the scan begins so that a path that
@@ -51,12 +51,12 @@ class PendingOutput {
   std::string open(const std::optional<std::string>& path, int stdoutFd);
   // Writes the lines; a stop signal since stop began ends a wait for the
   // output. Answers the error, or the empty text.
-  std::string commit(const std::vector<std::string>& lines, const StopSince& stop = StopSince());
+  std::string commit(const platform::LineBlock& lines, const StopSince& stop = StopSince());
 
  private:
   enum class Way { Descriptor, Direct, InPlace, Replace };
 
-  std::string commitReplacement(const std::vector<std::string>& lines);
+  std::string commitReplacement(const platform::LineBlock& lines);
 
   Way way_ = Way::Descriptor;
   std::string path_;

@@ -79,11 +79,11 @@ int openForWriting(const std::string& path, const StopSince& stop) {
   }
 }
 
-std::string writeLines(int fd, const std::vector<std::string>& lines, const StopSince& stop) {
+std::string writeLines(int fd, const platform::LineBlock& lines, const StopSince& stop) {
   // Lines are gathered into blocks so that a long list costs few system calls.
   constexpr size_t blockSize = 1 << 16;
   std::string block;
-  for (const std::string& line : lines) {
+  for (std::string_view line : lines) {
     block.append(line).push_back('\n');
     if (block.size() >= blockSize) {
       if (!writeAll(fd, block.data(), block.size(), stop)) return systemError("write");
@@ -108,11 +108,7 @@ bool readWhole(int fd, std::string& bytes) {
   }
 }
 
-off_t sizeOf(const std::vector<std::string>& lines) {
-  off_t size = 0;
-  for (const std::string& line : lines) size += static_cast<off_t>(line.size() + 1);
-  return size;
-}
+off_t sizeOf(const platform::LineBlock& lines) { return static_cast<off_t>(lines.byteCount() + lines.size()); }
 
 // Reserves the blocks past the old end, so that a full disk fails here,
 // before a byte is changed. A file system that cannot reserve goes on.
@@ -122,7 +118,7 @@ bool reserve(int fd, off_t from, off_t to) {
   return errno == EOPNOTSUPP || errno == ENOSYS;
 }
 
-std::string writeFromStart(int fd, const std::vector<std::string>& lines, off_t size) {
+std::string writeFromStart(int fd, const platform::LineBlock& lines, off_t size) {
   if (::lseek(fd, 0, SEEK_SET) != 0) return systemError("seek");
   if (std::string error = writeLines(fd, lines); !error.empty()) return error;
   if (::ftruncate(fd, size) != 0) return systemError("truncate");
@@ -140,7 +136,7 @@ std::string restore(int fd, const std::string& old) {
 
 }  // namespace
 
-std::string writeInPlace(const std::string& path, const std::vector<std::string>& lines) {
+std::string writeInPlace(const std::string& path, const platform::LineBlock& lines) {
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return systemError("cannot open " + path);
   std::string old;

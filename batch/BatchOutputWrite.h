@@ -3,9 +3,9 @@
 // The pieces of writing the lines that the ways of writing share.
 
 #include <string>
-#include <vector>
 
 #include "batch/BatchSignals.h"
+#include "platform/LineBlock.h"
 
 // what, a colon, and the text of errno.
 std::string systemError(const std::string& what);
@@ -24,4 +24,4 @@ int openForWriting(const std::string& path, const StopSince& stop);
 // so that every hard link of it shows them. The room the longer text needs
 // is reserved first; should a write fail, the old bytes are put back.
 // Answers the error, or the empty text.
-std::string writeInPlace(const std::string& path, const std::vector<std::string>& lines);
+std::string writeInPlace(const std::string& path, const platform::LineBlock& lines);

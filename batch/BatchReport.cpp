@@ -39,11 +39,14 @@ std::string failedLinkJson(const BatchHarvest& harvest, size_t link) {
 
 }  // namespace
 
-std::vector<std::string> outputLines(const std::string& header, std::vector<std::string> rows, BatchFormat format) {
-  if (format == BatchFormat::Sql && rows.empty()) return {};
-  if (format == BatchFormat::Sql && rows.back().ends_with(",")) rows.back().back() = ';';
-  rows.insert(rows.begin(), header);
-  return rows;
+platform::LineBlock outputLines(const std::string& header, const platform::LineBlock& rows, BatchFormat format) {
+  platform::LineBlock lines;
+  if (format == BatchFormat::Sql && rows.empty()) return lines;
+  lines.reserve(rows.size() + 1, header.size() + rows.byteCount());
+  lines.add(header);
+  lines.append(rows);
+  if (format == BatchFormat::Sql && rows.back().ends_with(",")) lines.replaceLastByte(';');
+  return lines;
 }
 
 BatchTally summaryTally(const HarvestCounts& counts) {

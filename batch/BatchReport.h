@@ -12,7 +12,7 @@
 // The lines of the output, each to be ended by "\n": the list's header and
 // rows; in the SQL format the statement is completed (the last row's ","
 // becomes ";") and without a row there is no statement at all.
-std::vector<std::string> outputLines(const std::string& header, std::vector<std::string> rows, BatchFormat format);
+platform::LineBlock outputLines(const std::string& header, const platform::LineBlock& rows, BatchFormat format);
 
 // The counts for the summary's first line.
 BatchTally summaryTally(const HarvestCounts& counts);

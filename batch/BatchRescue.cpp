@@ -16,7 +16,7 @@ std::string temporaryFolder() {
 
 }  // namespace
 
-std::string saveInTemporaryFolder(const std::vector<std::string>& lines, std::string& savedPath) {
+std::string saveInTemporaryFolder(const platform::LineBlock& lines, std::string& savedPath) {
   constexpr std::string_view extension = ".sql";
   std::string pattern = temporaryFolder() + "/lootmine-scan-XXXXXX" + std::string(extension);
   int fd = ::mkstemps(pattern.data(), static_cast<int>(extension.size()));

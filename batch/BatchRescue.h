@@ -5,9 +5,10 @@
 // not lost to a full disk or a closed output.
 
 #include <string>
-#include <vector>
+
+#include "platform/LineBlock.h"
 
 // Writes the lines into a new file "lootmine-scan-XXXXXX.sql" (mode 0600) in
 // $TMPDIR, or /tmp when it is not set. Answers the file's path in savedPath
 // and the empty text, or the error.
-std::string saveInTemporaryFolder(const std::vector<std::string>& lines, std::string& savedPath);
+std::string saveInTemporaryFolder(const platform::LineBlock& lines, std::string& savedPath);

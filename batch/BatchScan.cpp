@@ -55,8 +55,8 @@ class ScanJob {
   std::string readTheBase();
   std::string openStore(BatchHarvest& harvest);
   std::string openOutputs();
-  std::vector<std::string> rows(BatchHarvest& harvest, const BatchSessionEnd& end);
-  int writeSql(const std::vector<std::string>& lines, size_t rows);
+  platform::LineBlock rows(BatchHarvest& harvest, const BatchSessionEnd& end);
+  int writeSql(const platform::LineBlock& lines, size_t rows);
   std::string writeReports(const BatchHarvest& harvest, const HarvestCounts& counts, bool interrupted);
   int tellEnd(const BatchSessionEnd& end, const BatchRun& run, const BatchHarvest& harvest,
               const HarvestCounts& counts);
@@ -104,8 +104,8 @@ std::string ScanJob::openOutputs() {
 
 // The output of a stored harvest is what the store holds; a store that
 // failed leaves what this run holds.
-std::vector<std::string> ScanJob::rows(BatchHarvest& harvest, const BatchSessionEnd& end) {
-  std::vector<std::string> rows;
+platform::LineBlock ScanJob::rows(BatchHarvest& harvest, const BatchSessionEnd& end) {
+  platform::LineBlock rows;
   if (!options_.database || end.end == BatchEnd::Failed || !store_.rows(harvest.links().size(), rows).empty())
     rows = harvest.takeRows();
   return rows;
@@ -115,7 +115,7 @@ std::vector<std::string> ScanJob::rows(BatchHarvest& harvest, const BatchSession
 // nobody reads). Rows that cannot be written are not thrown away: with --db
 // they are stored already, without it they are saved aside. Answers the exit
 // status of a failure, or 0.
-int ScanJob::writeSql(const std::vector<std::string>& lines, size_t rows) {
+int ScanJob::writeSql(const platform::LineBlock& lines, size_t rows) {
   const StopSince writing;
   std::string error = sql_.commit(lines, writing);
   if (error.empty()) return 0;
@@ -140,7 +140,8 @@ std::string ScanJob::writeReports(const BatchHarvest& harvest, const HarvestCoun
     if (std::string error = failed_.commit(failedBaseLines(harvest, counts)); !error.empty())
       return "the failed links could not be written: " + error;
   if (options_.summaryPath)
-    if (std::string error = summary_.commit({summaryJson(harvest, counts, interrupted)}); !error.empty())
+    if (std::string error = summary_.commit(std::vector<std::string>{summaryJson(harvest, counts, interrupted)});
+        !error.empty())
       return "the summary could not be written: " + error;
   return {};
 }

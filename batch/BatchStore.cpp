@@ -35,7 +35,7 @@ std::string utcNow() {
 
 // "(253653, 512, 1,  3, 0.5)," as its five values; the row check has made
 // sure each is a number.
-std::vector<std::string> valuesOf(const std::string& tuple) {
+std::vector<std::string> valuesOf(std::string_view tuple) {
   std::vector<std::string> values;
   size_t start = tuple.find('(') + 1;
   size_t end = tuple.rfind(')');
@@ -43,7 +43,7 @@ std::vector<std::string> valuesOf(const std::string& tuple) {
     size_t comma = std::min(tuple.find(',', start), end);
     size_t first = tuple.find_first_not_of(' ', start);
     size_t last = tuple.find_last_not_of(' ', comma - 1);
-    values.push_back(first < comma ? tuple.substr(first, last - first + 1) : std::string());
+    values.push_back(first < comma ? std::string(tuple.substr(first, last - first + 1)) : std::string());
     start = comma + 1;
   }
   return values;
@@ -60,7 +60,7 @@ void bindNumber(sqlite3_stmt* stmt, int index, const std::string& text) {
     sqlite3_bind_double(stmt, index, std::strtod(text.c_str(), nullptr));
 }
 
-void bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
+void bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
   sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
@@ -173,7 +173,7 @@ std::string BatchStore::restore(BatchHarvest& harvest) {
     result.status = sqlite3_column_int(pages.stmt, 4);
     sqlite3_reset(rows.stmt);
     sqlite3_bind_int64(rows.stmt, 1, line);
-    while (sqlite3_step(rows.stmt) == SQLITE_ROW) result.tuples.push_back(columnText(rows.stmt, 0));
+    while (sqlite3_step(rows.stmt) == SQLITE_ROW) result.tuples.add(columnText(rows.stmt, 0));
     harvest.restore(link, std::move(result));
   }
   return step == SQLITE_DONE ? std::string() : fail("the database");
@@ -185,7 +185,7 @@ std::string BatchStore::insertRows(size_t link, const LinkResult& result) {
   sqlite3_bind_int64(deleteRows_, 1, line);
   if (sqlite3_step(deleteRows_) != SQLITE_DONE) return fail("the database");
   for (size_t position = 0; position < result.tuples.size(); ++position) {
-    const std::string& tuple = result.tuples[position];
+    const std::string_view tuple = result.tuples[position];
     std::vector<std::string> values = valuesOf(tuple);
     sqlite3_reset(insertRow_);
     sqlite3_clear_bindings(insertRow_);
@@ -221,13 +221,13 @@ std::string BatchStore::commit(size_t link, const std::string& linkText, const L
   return error;
 }
 
-std::string BatchStore::rows(size_t count, std::vector<std::string>& rows) {
+std::string BatchStore::rows(size_t count, platform::LineBlock& rows) {
   Statement select;
   if (sqlite3_prepare_v2(db_, "SELECT tuple FROM droplist WHERE line <= ?1 ORDER BY line, position", -1, &select.stmt,
                          nullptr) != SQLITE_OK)
     return fail("the database");
   sqlite3_bind_int64(select.stmt, 1, static_cast<int64_t>(count));
   int step;
-  while ((step = sqlite3_step(select.stmt)) == SQLITE_ROW) rows.push_back(columnText(select.stmt, 0));
+  while ((step = sqlite3_step(select.stmt)) == SQLITE_ROW) rows.add(columnText(select.stmt, 0));
   return step == SQLITE_DONE ? std::string() : fail("the database");
 }

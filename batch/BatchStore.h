@@ -40,7 +40,7 @@ class BatchStore {
   // Keeps the end of a try of the link at index link (from 0).
   std::string commit(size_t link, const std::string& linkText, const LinkResult& result);
   // The rows of the first count lines, in base order, as the list held them.
-  std::string rows(size_t count, std::vector<std::string>& rows);
+  std::string rows(size_t count, platform::LineBlock& rows);
 
  private:
   std::string fail(const std::string& what);

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/LineBlock.h"
+
 namespace platform {
 
 using Bytes = std::string;
@@ -118,11 +120,11 @@ class ListBox : public Control {
   virtual void addLine(std::string_view line) = 0;
   virtual std::vector<Bytes> lines() const = 0;
   // The lines from index first on, for a reader that has the ones before.
-  virtual std::vector<Bytes> linesFrom(int first) const {
-    std::vector<Bytes> all = lines();
-    if (first <= 0) return all;
-    if (static_cast<size_t>(first) >= all.size()) return {};
-    return {all.begin() + first, all.end()};
+  virtual LineBlock linesFrom(int first) const {
+    const std::vector<Bytes> all = lines();
+    LineBlock block;
+    for (size_t i = first > 0 ? static_cast<size_t>(first) : 0; i < all.size(); ++i) block.add(all[i]);
+    return block;
   }
   virtual int count() const = 0;
   virtual int selectedIndex() const = 0;  // -1: none

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/LineBlock.h"
 
 // One download's end, once the chain behind its page has run.
 struct TPageReport {
@@ -24,7 +25,7 @@ struct TPageReport {
   std::string reasonText;
   std::string retryAfter;  // the answer's Retry-After field, as it came
   // The tuples the page added, as the list holds them.
-  std::vector<std::string> tuples;
+  platform::LineBlock tuples;
   // The page could not be processed in the memory there was and was dropped
   // whole: it added no row.
   bool tooBigForMemory = false;

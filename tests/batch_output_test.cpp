@@ -51,7 +51,7 @@ TEST_F(BatchOutputTest, WritesEveryLineWithANewlineBytesUnchanged) {
 TEST_F(BatchOutputTest, ReplacesAnOlderFileWhole) {
   fs::path out = folder / "out.sql";
   std::ofstream(out) << std::string(100000, 'x');
-  ASSERT_EQ(writeLinesToFile(out, {"a"}), "");
+  ASSERT_EQ(writeLinesToFile(out, std::vector<std::string>{"a"}), "");
   EXPECT_EQ(contents(out), "a\n");
 }
 

@@ -9,13 +9,23 @@ void HeadlessListBox::setLines(const std::vector<Bytes>& lines) {
   selected_ = -1;
 }
 
-std::vector<Bytes> HeadlessListBox::linesFrom(int first) const {
-  if (first < 0) first = 0;
+std::vector<Bytes> HeadlessListBox::lines() const {
   std::vector<Bytes> lines;
-  if (static_cast<size_t>(first) >= lines_.size()) return lines;
-  lines.reserve(lines_.size() - static_cast<size_t>(first));
-  for (size_t i = static_cast<size_t>(first); i < lines_.size(); ++i) lines.emplace_back(lines_[i]);
+  lines.reserve(lines_.size());
+  for (size_t i = 0; i < lines_.size(); ++i) lines.emplace_back(lines_[i]);
   return lines;
+}
+
+LineBlock HeadlessListBox::linesFrom(int first) const {
+  const size_t from = first > 0 ? static_cast<size_t>(first) : 0;
+  LineBlock block;
+  if (from >= lines_.size()) return block;
+  // Room for all of them at once: a page brings thousands.
+  size_t bytes = 0;
+  for (size_t i = from; i < lines_.size(); ++i) bytes += lines_[i].size();
+  block.reserve(lines_.size() - from, bytes);
+  for (size_t i = from; i < lines_.size(); ++i) block.add(lines_[i]);
+  return block;
 }
 
 void HeadlessListBox::select(int index) { selected_ = index >= 0 && index < count() ? index : -1; }

@@ -14,8 +14,8 @@ class HeadlessListBox final : public HeadlessControl<ListBox> {
   // New lines clear the selection.
   void setLines(const std::vector<Bytes>& lines) override;
   void addLine(std::string_view line) override { lines_.add(line); }
-  std::vector<Bytes> lines() const override { return linesFrom(0); }
-  std::vector<Bytes> linesFrom(int first) const override;
+  std::vector<Bytes> lines() const override;
+  LineBlock linesFrom(int first) const override;
   int count() const override { return static_cast<int>(lines_.size()); }
   int selectedIndex() const override { return selected_; }
 

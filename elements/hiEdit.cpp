@@ -39,3 +39,9 @@ void THIEdit::Text(TData& data, uint16_t) {
   });
   setString(data, std::move(text));
 }
+
+const TText* THIEdit::lendText(const void* self, uint16_t) {
+  const THIEdit& field = *static_cast<const THIEdit*>(self);
+  if (&threadMark != field.windowThread_ || !field.edit()) return nullptr;
+  return &field.text_;
+}

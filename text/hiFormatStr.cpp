@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -58,39 +56,6 @@ bool holdsAnyFormatterByte(std::string_view text) {
   return size % 8 != 0 && wordHoldsFormatterByte(load64(bytes + size - 8));
 }
 
-// A row's masks name three parameters, the traffic line's two.
-constexpr size_t fewParameters = 4;
-
-// The values of one run, read in order: on the stack for a few parameters,
-// on the heap beyond. Each is built in its place by the read that gives it.
-class RunValues {
- public:
-  explicit RunValues(size_t count) : slots_(count <= fewParameters ? stack_ : new Slot[count]) {}
-  ~RunValues() {
-    for (size_t i = size_; i > 0; --i) std::destroy_at(&(*this)[i - 1]);
-    if (slots_ != stack_) delete[] slots_;
-  }
-  RunValues(const RunValues&) = delete;
-  RunValues& operator=(const RunValues&) = delete;
-
-  template <class Read>
-  void add(Read read) {
-    new (slots_[size_].bytes) TText(read());
-    ++size_;
-  }
-  size_t size() const { return size_; }
-  const TText& operator[](size_t i) const { return *std::launder(reinterpret_cast<const TText*>(slots_[i].bytes)); }
-  TText& operator[](size_t i) { return *std::launder(reinterpret_cast<TText*>(slots_[i].bytes)); }
-
- private:
-  struct Slot {
-    alignas(TText) std::byte bytes[sizeof(TText)];
-  };
-  Slot stack_[fewParameters];
-  Slot* slots_;
-  size_t size_ = 0;
-};
-
 // A key is taken only when no digit follows it, so "%1" never matches the
 // start of "%12"; at the end of the text nothing follows and the key is taken.
 bool notFollowedByDigit(std::string_view tail, size_t keyLength) {
@@ -98,12 +63,12 @@ bool notFollowedByDigit(std::string_view tail, size_t keyLength) {
 }
 
 // The passes one after the other, each over the whole working text.
-TText formatByPasses(std::string_view mask, const RunValues& values) {
+TText formatByPasses(std::string_view mask, const TTextReads& values) {
   TText text(mask);
   ReplaceAll(text, "%%", protectedPercent);
   for (size_t i = 1; i <= values.size(); ++i) {
     std::string key = "%" + std::to_string(i);
-    std::string value = std::string(valueMark) + values[i - 1].str();
+    std::string value = std::string(valueMark).append(values[i - 1]);
     ReplaceAll(text, key, value, [&key](std::string_view tail) { return notFollowedByDigit(tail, key.size()); });
   }
   ReplaceAll(text, valueMark, "");
@@ -129,7 +94,7 @@ size_t takeParameter(const char*& at, const char* end, size_t count) {
 // taken exactly when it is a "%" and the whole run of digits after it,
 // outside a "%%". A value the mask does not name never reaches the text.
 // Answers false, text unfinished, where the walk meets either.
-bool formatInOneWalk(std::string_view mask, const RunValues& values, TText& text) {
+bool formatInOneWalk(std::string_view mask, const TTextReads& values, TText& text) {
   const char* at = mask.data();
   const char* const end = at + mask.size();
   while (at < end) {
@@ -149,7 +114,7 @@ bool formatInOneWalk(std::string_view mask, const RunValues& values, TText& text
       text.append(std::string_view(key, static_cast<size_t>(at - key)));
       continue;
     }
-    const std::string_view value = values[parameter - 1].view();
+    const std::string_view value = values[parameter - 1];
     if (holdsAnyFormatterByte(value)) return false;
     text.append(value);
   }
@@ -166,10 +131,10 @@ void THIFormatStr::setParamCount(int count) { Params.resize(count > 0 ? static_c
 void THIFormatStr::Format(TData& data, uint16_t) {
   // Each parameter is read at the start of its pass, in order; the passes
   // look at nothing else, so reading them all first changes nothing. The
-  // values live in this run, so a parameter source that ran Format again
-  // could not disturb them.
-  RunValues values(Params.size());
-  for (const TLink& param : Params) values.add([&] { return readString(data, param); });
+  // values read are held by this run, so a parameter source that ran Format
+  // again could not disturb them.
+  TTextReads values(Params.size());
+  for (const TLink& param : Params) values.read(data, param);
   TText& text = makeString(data);
   if (!formatInOneWalk(Mask, values, text)) text = formatByPasses(Mask, values);
   defer(data, out.Result);

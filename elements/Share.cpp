@@ -220,11 +220,23 @@ TText readString(TData& incoming, const TLink& input, const TText& fallback) {
 }
 
 TText readString(TData& incoming, const TLink& input) {
+  TText text;
   if (input.linked()) {
     TData pulled;
-    if (pullUnlessBreak(input, pulled)) return takeText(pulled);
+    if (pullUnlessBreak(input, pulled)) {
+      text = takeText(pulled);
+      return text;
+    }
   }
-  return takeIncomingText(incoming);
+  // The usual case, a String, moves straight into the result.
+  if (incoming.kind() == data_str) {
+    text = std::move(incoming.StrValue);
+    consume(incoming);
+  } else if (!incoming.isNull()) {
+    text = toText(incoming);
+    consume(incoming);
+  }
+  return text;
 }
 
 int32_t readInteger(TData& incoming, const TLink& input, int32_t fallback) {

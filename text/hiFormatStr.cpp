@@ -1,5 +1,7 @@
 #include "text/hiFormatStr.h"
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -40,7 +42,17 @@ uint64_t load32(const char* bytes) {
   return word;
 }
 
-// Whether any byte of text is "%" or a marker byte, eight at a time.
+// Sixteen bytes at once, the same test.
+bool blockHoldsFormatterByte(__m128i block) {
+  const __m128i percents = _mm_cmpeq_epi8(block, _mm_set1_epi8('%'));
+  const __m128i belowTwo = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(1)), block);
+  return _mm_movemask_epi8(_mm_or_si128(percents, belowTwo)) != 0;
+}
+
+__m128i load128(const char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
+
+// Whether any byte of text is "%" or a marker byte: a cell or a value of a
+// row in one or two tests, of overlapping parts put side by side.
 bool holdsAnyFormatterByte(std::string_view text) {
   const char* bytes = text.data();
   const size_t size = text.size();
@@ -49,11 +61,14 @@ bool holdsAnyFormatterByte(std::string_view text) {
       if (isFormatterByte(c)) return true;
     return false;
   }
-  // A cell or a value of a row: one word of two overlapping halves.
   if (size < 8) return wordHoldsFormatterByte(load32(bytes) | load32(bytes + size - 4) << 32);
-  for (size_t at = 0; at + 8 <= size; at += 8)
-    if (wordHoldsFormatterByte(load64(bytes + at))) return true;
-  return size % 8 != 0 && wordHoldsFormatterByte(load64(bytes + size - 8));
+  if (size < 16) {
+    const auto head = static_cast<long long>(load64(bytes)), tail = static_cast<long long>(load64(bytes + size - 8));
+    return blockHoldsFormatterByte(_mm_set_epi64x(tail, head));
+  }
+  for (size_t at = 0; at + 16 <= size; at += 16)
+    if (blockHoldsFormatterByte(load128(bytes + at))) return true;
+  return size % 16 != 0 && blockHoldsFormatterByte(load128(bytes + size - 16));
 }
 
 // A key is taken only when no digit follows it, so "%1" never matches the

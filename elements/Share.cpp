@@ -325,7 +325,7 @@ void TTextReads::keep(Read& read, TText text) {
   read.holdsText = true;
   keptAny_ = true;
   read.lent = nullptr;
-  read.view = read.kept().view();
+  read.see(read.kept().view());
 }
 
 // ---- Conversions ----------------------------------------------------------

@@ -274,21 +274,27 @@ class TTextReads {
     Read& next = reads_[size_++];
     next.lent = lentText(input);
     if (!next.lent) return readByTheRule(next, incoming, input);
-    next.view = next.lent->view();
+    next.see(next.lent->view());
     next.holdsText = false;
   }
   size_t size() const { return size_; }
-  std::string_view operator[](size_t i) const { return reads_[i].view; }
+  std::string_view operator[](size_t i) const { return std::string_view(reads_[i].bytes, reads_[i].size); }
 
  private:
-  // The text of a read is made only where one is kept: most are lent.
+  // The text of a read is made only where one is kept: most are lent. Left
+  // as it lies until read, so that setting up the reads costs nothing.
   struct Read {
-    std::string_view view;
+    const char* bytes;  // the view of the text read
+    size_t size;
     const TText* lent;  // while the view is into a lent text
     bool holdsText;
     alignas(TText) std::byte text[sizeof(TText)];
 
     TText& kept() { return *std::launder(reinterpret_cast<TText*>(text)); }
+    void see(std::string_view view) {
+      bytes = view.data();
+      size = view.size();
+    }
   };
   // A cell check's or a formatter's inputs: three for a row.
   static constexpr size_t fewReads = 4;

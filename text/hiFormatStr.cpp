@@ -103,45 +103,68 @@ size_t takeParameter(const char*& at, const char* end, size_t count) {
   return number <= count ? number : 0;
 }
 
-// The passes' result in one walk over the mask into text, as long as the
-// mask holds no marker byte and no value the walk inserts holds "%" or a
-// marker byte: then no pass ever sees inside an inserted value, and a key is
-// taken exactly when it is a "%" and the whole run of digits after it,
-// outside a "%%". A value the mask does not name never reaches the text.
-// Answers false, text unfinished, where the walk meets either.
-bool formatInOneWalk(std::string_view mask, const TTextReads& values, TText& text) {
-  const char* at = mask.data();
-  const char* const end = at + mask.size();
-  while (at < end) {
-    const char* literal = at;
-    while (at < end && !isFormatterByte(*at)) ++at;
-    if (at > literal) text.append(std::string_view(literal, static_cast<size_t>(at - literal)));
-    if (at == end) break;
-    if (*at++ != '%') return false;
-    if (at < end && *at == '%') {
-      text.append("%");
-      ++at;
-      continue;
-    }
-    const char* key = at - 1;
-    const size_t parameter = takeParameter(at, end, values.size());
-    if (parameter == 0) {
-      text.append(std::string_view(key, static_cast<size_t>(at - key)));
-      continue;
-    }
-    const std::string_view value = values[parameter - 1];
-    if (holdsAnyFormatterByte(value)) return false;
-    text.append(value);
-  }
-  return true;
-}
-
 }  // namespace
 
 // The walk calls the unit's own copy, which the compiler inlines there.
 bool holdsFormatterByte(std::string_view text) { return holdsAnyFormatterByte(text); }
 
 void THIFormatStr::setParamCount(int count) { Params.resize(count > 0 ? static_cast<size_t>(count) : 0); }
+
+// The passes' result in one walk over the mask, as long as the mask holds no
+// marker byte and no value the walk inserts holds "%" or a marker byte: then
+// no pass ever sees inside an inserted value, and a key is taken exactly when
+// it is a "%" and the whole run of digits after it, outside a "%%". A value
+// the mask does not name never reaches the text. Taking the mask apart finds
+// its runs and keys once.
+void THIFormatStr::takeMaskApart() {
+  pieces_.clear();
+  walkable_ = true;
+  walkedMask_ = Mask;
+  walkedCount_ = Params.size();
+  const char* const begin = Mask.data();
+  const char* at = begin;
+  const char* const end = at + Mask.size();
+  auto addBytes = [&](const char* from, const char* to) {
+    if (to > from) pieces_.push_back({static_cast<size_t>(from - begin), static_cast<size_t>(to - from), 0});
+  };
+  while (at < end) {
+    const char* literal = at;
+    while (at < end && !isFormatterByte(*at)) ++at;
+    addBytes(literal, at);
+    if (at == end) break;
+    if (*at++ != '%') {
+      walkable_ = false;
+      return;
+    }
+    if (at < end && *at == '%') {
+      addBytes(at, at + 1);
+      ++at;
+      continue;
+    }
+    const char* key = at - 1;
+    const size_t parameter = takeParameter(at, end, walkedCount_);
+    if (parameter == 0)
+      addBytes(key, at);
+    else
+      pieces_.push_back({0, 0, parameter});
+  }
+}
+
+// Answers false, text unfinished, where the mask cannot be walked or a value
+// to insert holds a formatter byte.
+bool THIFormatStr::formatInOneWalk(const TTextReads& values, TText& text) const {
+  if (!walkable_) return false;
+  for (const Piece& piece : pieces_) {
+    if (piece.parameter == 0) {
+      text.append(std::string_view(Mask.data() + piece.offset, piece.size));
+      continue;
+    }
+    const std::string_view value = values[piece.parameter - 1];
+    if (holdsAnyFormatterByte(value)) return false;
+    text.append(value);
+  }
+  return true;
+}
 
 void THIFormatStr::Format(TData& data, uint16_t) {
   // Each parameter is read at the start of its pass, in order; the passes
@@ -150,7 +173,8 @@ void THIFormatStr::Format(TData& data, uint16_t) {
   // again could not disturb them.
   TTextReads values(Params.size());
   for (const TLink& param : Params) values.read(data, param);
+  if (!maskTakenApart()) takeMaskApart();
   TText& text = makeString(data);
-  if (!formatInOneWalk(Mask, values, text)) text = formatByPasses(Mask, values);
+  if (!formatInOneWalk(values, text)) text = formatByPasses(Mask, values);
   defer(data, out.Result);
 }

@@ -167,31 +167,11 @@ void runStartHandlers() {
 
 // ---- Read rules -----------------------------------------------------------
 
-namespace {
-
 // Out of the way of the usual case, so that consume stays small enough to
-// be inlined where the rules call it.
-[[gnu::noinline]] void takeNextOfChain(TData& incoming) {
+// be inlined where it is called.
+void share_detail::takeNextOfChain(TData& incoming) {
   TData next = *incoming.Next;
   incoming = std::move(next);
-}
-
-// Field by field: every rule ends in this, on the chain's hot path.
-inline void makeNull(TData& record) {
-  record.Tag = data_null;
-  record.IntValue = 0;
-  record.StrValue.clear();
-  record.RealValue = 0.0;
-  record.FollowOn = TPoint{};
-  record.StreamValue = nullptr;
-  record.ArrayValue = nullptr;
-}
-
-}  // namespace
-
-void consume(TData& incoming) {
-  if (incoming.Next) return takeNextOfChain(incoming);
-  makeNull(incoming);
 }
 
 namespace {

@@ -228,8 +228,25 @@ void runStartHandlers();
 
 // ---- Read rules -----------------------------------------------------------
 
+namespace share_detail {
+[[gnu::noinline]] void takeNextOfChain(TData& incoming);
+// Whether the routines are live, switched with them: a lent text stands for
+// a live pull only.
+extern bool livePulls;
+}  // namespace share_detail
+
 // The incoming value gives way to the next one of its chain, or becomes NULL.
-void consume(TData& incoming);
+// Field by field and inline: every rule ends in this, on the chain's hot path.
+inline void consume(TData& incoming) {
+  if (incoming.Next) return share_detail::takeNextOfChain(incoming);
+  incoming.Tag = data_null;
+  incoming.IntValue = 0;
+  incoming.StrValue.clear();
+  incoming.RealValue = 0.0;
+  incoming.FollowOn = TPoint{};
+  incoming.StreamValue = nullptr;
+  incoming.ArrayValue = nullptr;
+}
 
 TText readString(TData& incoming, const TLink& input, const TText& fallback);
 // The string rule without a default (most inputs have none).
@@ -240,12 +257,6 @@ TData readValue(TData& incoming, const TLink& input, const TData* fallback = nul
 TStream* readStream(TData& incoming, const TLink& input, TStream* fallback = nullptr);
 TArrayAccess* readArray(const TLink& input);
 int32_t readLinkInteger(const TLink& input);
-
-namespace share_detail {
-// Whether the routines are live, switched with them: a lent text stands for
-// a live pull only.
-extern bool livePulls;
-}  // namespace share_detail
 
 // The text a pull of input would give as a String, lent where its data
 // output keeps it, or null when the output does not lend it now; also null

@@ -15,7 +15,7 @@ void inertEvent(const TLink&, TData&) {}
 void inertPull(const TLink&, TData&) {}
 
 void liveEvent(const TLink& link, TData& data) {
-  TLink current = link;
+  TPoint current = link;
   while (current.linked()) {
     current.Method(current.Target, data, current.Index);
     if (!(data.Tag & deferredMark)) return;
@@ -103,14 +103,20 @@ int fontHeight(int points, int dpi) { return (points * dpi + 36) / -72; }
 void callEvent(const TLink& link, TData& data) { eventRoutine(link, data); }
 void pullData(const TLink& link, TData& data) { pullRoutine(link, data); }
 
+namespace share_detail {
+bool livePulls = false;
+}  // namespace share_detail
+
 void goLive() {
   eventRoutine = liveEvent;
   pullRoutine = livePull;
+  share_detail::livePulls = true;
 }
 
 void goInert() {
   eventRoutine = inertEvent;
   pullRoutine = inertPull;
+  share_detail::livePulls = false;
 }
 
 bool isLive() { return eventRoutine == liveEvent; }
@@ -161,31 +167,11 @@ void runStartHandlers() {
 
 // ---- Read rules -----------------------------------------------------------
 
-namespace {
-
 // Out of the way of the usual case, so that consume stays small enough to
-// be inlined where the rules call it.
-[[gnu::noinline]] void takeNextOfChain(TData& incoming) {
+// be inlined where it is called.
+void share_detail::takeNextOfChain(TData& incoming) {
   TData next = *incoming.Next;
   incoming = std::move(next);
-}
-
-// Field by field: every rule ends in this, on the chain's hot path.
-inline void makeNull(TData& record) {
-  record.Tag = data_null;
-  record.IntValue = 0;
-  record.StrValue.clear();
-  record.RealValue = 0.0;
-  record.FollowOn = TLink{};
-  record.StreamValue = nullptr;
-  record.ArrayValue = nullptr;
-}
-
-}  // namespace
-
-void consume(TData& incoming) {
-  if (incoming.Next) return takeNextOfChain(incoming);
-  makeNull(incoming);
 }
 
 namespace {
@@ -214,11 +200,23 @@ TText readString(TData& incoming, const TLink& input, const TText& fallback) {
 }
 
 TText readString(TData& incoming, const TLink& input) {
+  TText text;
   if (input.linked()) {
     TData pulled;
-    if (pullUnlessBreak(input, pulled)) return takeText(pulled);
+    if (pullUnlessBreak(input, pulled)) {
+      text = takeText(pulled);
+      return text;
+    }
   }
-  return takeIncomingText(incoming);
+  // The usual case, a String, moves straight into the result.
+  if (incoming.kind() == data_str) {
+    text = std::move(incoming.StrValue);
+    consume(incoming);
+  } else if (!incoming.isNull()) {
+    text = toText(incoming);
+    consume(incoming);
+  }
+  return text;
 }
 
 int32_t readInteger(TData& incoming, const TLink& input, int32_t fallback) {
@@ -285,6 +283,29 @@ int32_t readLinkInteger(const TLink& input) {
   TData pulled;
   pullData(input, pulled);
   return toInteger(pulled);
+}
+
+void TTextReads::dropKept() {
+  for (size_t i = 0; i < size_; ++i)
+    if (reads_[i].holdsText) std::destroy_at(&reads_[i].kept());
+}
+
+void TTextReads::readByTheRule(Read& next, TData& incoming, const TLink& input) {
+  next.lent = nullptr;
+  next.holdsText = false;
+  // The pull may run anything, a change of a text lent before included.
+  // A copy of a text shares its bytes: a long one is not copied again.
+  for (size_t i = 0; i + 1 < size_; ++i)
+    if (reads_[i].lent) keep(reads_[i], *reads_[i].lent);
+  keep(next, readString(incoming, input));
+}
+
+void TTextReads::keep(Read& read, TText text) {
+  new (read.text) TText(std::move(text));
+  read.holdsText = true;
+  keptAny_ = true;
+  read.lent = nullptr;
+  read.see(read.kept().view());
 }
 
 // ---- Conversions ----------------------------------------------------------

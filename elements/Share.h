@@ -8,9 +8,11 @@
 // program's own texts). They may hold zero bytes; nothing here treats them as
 // C strings.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -26,13 +28,30 @@ struct TData;
 // into it. The index only numbers the point on its element.
 using TMethod = void (*)(void* target, TData& data, uint16_t index);
 
-struct TLink {
+// A data output that keeps a text of its own may also lend it: the routine
+// answers that text where it lies, exactly the String the output would write
+// into a pull, or null when it cannot lend it now (then the caller pulls).
+// It runs nothing else.
+using TLendRoutine = const TText* (*)(const void* target, uint16_t index);
+
+// A point as the deferred output of a record names it: records are copied
+// often, so they keep no more than the call needs.
+struct TPoint {
   TMethod Method = nullptr;
   void* Target = nullptr;
   uint16_t Index = 0;
 
   bool linked() const { return Method != nullptr; }
 };
+
+struct TLink : TPoint {
+  TLendRoutine Lend = nullptr;  // only on a data output that lends its text
+};
+
+// The routine that lends the text of data output Point, for the kinds whose
+// output keeps one: they specialise this next to their class.
+template <auto Point>
+inline constexpr TLendRoutine textLender = nullptr;
 
 // Builds the link to an input point or data output of an element:
 //   replacer.out.Result = linkTo<&THIEdit::SetText>(mobIdEdit);
@@ -42,6 +61,7 @@ TLink linkTo(T& target, uint16_t index = 0) {
   link.Method = [](void* self, TData& data, uint16_t i) { (static_cast<T*>(self)->*Point)(data, i); };
   link.Target = &target;
   link.Index = index;
+  link.Lend = textLender<Point>;
   return link;
 }
 
@@ -87,7 +107,7 @@ struct TData {
   int32_t IntValue = 0;
   TText StrValue;
   double RealValue = 0.0;
-  TLink FollowOn;                      // the deferred output; meaningful while bit 7 of Tag is set
+  TPoint FollowOn;                     // the deferred output; meaningful while bit 7 of Tag is set
   std::shared_ptr<const TData> Next;   // the next value of a multi-value chain
   TStream* StreamValue = nullptr;      // not owned: the element that fires it frees it
   TArrayAccess* ArrayValue = nullptr;  // owned by the offering element
@@ -154,7 +174,7 @@ inline void clearAllButText(TData& data) {
   data.Tag = data_str;
   data.IntValue = 0;
   data.RealValue = 0.0;
-  data.FollowOn = TLink{};
+  data.FollowOn = TPoint{};
   data.Next = nullptr;
   data.StreamValue = nullptr;
   data.ArrayValue = nullptr;
@@ -208,8 +228,25 @@ void runStartHandlers();
 
 // ---- Read rules -----------------------------------------------------------
 
+namespace share_detail {
+[[gnu::noinline]] void takeNextOfChain(TData& incoming);
+// Whether the routines are live, switched with them: a lent text stands for
+// a live pull only.
+extern bool livePulls;
+}  // namespace share_detail
+
 // The incoming value gives way to the next one of its chain, or becomes NULL.
-void consume(TData& incoming);
+// Field by field and inline: every rule ends in this, on the chain's hot path.
+inline void consume(TData& incoming) {
+  if (incoming.Next) return share_detail::takeNextOfChain(incoming);
+  incoming.Tag = data_null;
+  incoming.IntValue = 0;
+  incoming.StrValue.clear();
+  incoming.RealValue = 0.0;
+  incoming.FollowOn = TPoint{};
+  incoming.StreamValue = nullptr;
+  incoming.ArrayValue = nullptr;
+}
 
 TText readString(TData& incoming, const TLink& input, const TText& fallback);
 // The string rule without a default (most inputs have none).
@@ -220,6 +257,70 @@ TData readValue(TData& incoming, const TLink& input, const TData* fallback = nul
 TStream* readStream(TData& incoming, const TLink& input, TStream* fallback = nullptr);
 TArrayAccess* readArray(const TLink& input);
 int32_t readLinkInteger(const TLink& input);
+
+// The text a pull of input would give as a String, lent where its data
+// output keeps it, or null when the output does not lend it now; also null
+// while the routines are inert. Valid until the caller runs anything else.
+inline const TText* lentText(const TLink& input) {
+  if (!input.Lend || !share_detail::livePulls) return nullptr;
+  return input.Lend(input.Target, input.Index);
+}
+
+// The texts of a row of inputs read in order by the string rule, for a caller
+// that looks at them once all are read: each as it stood when it was read.
+// A lent text is only viewed while nothing runs that could change it: before
+// a read pulls, every text lent to the reads before it is copied.
+class TTextReads {
+ public:
+  explicit TTextReads(size_t count) : reads_(count <= fewReads ? stack_ : (heap_ = new Read[count])) {}
+  ~TTextReads() {
+    if (keptAny_) dropKept();
+    delete[] heap_;
+  }
+  TTextReads(const TTextReads&) = delete;
+  TTextReads& operator=(const TTextReads&) = delete;
+
+  // Reads the next of the count inputs.
+  void read(TData& incoming, const TLink& input) {
+    Read& next = reads_[size_++];
+    next.lent = lentText(input);
+    if (!next.lent) return readByTheRule(next, incoming, input);
+    next.see(next.lent->view());
+    next.holdsText = false;
+  }
+  size_t size() const { return size_; }
+  std::string_view operator[](size_t i) const { return std::string_view(reads_[i].bytes, reads_[i].size); }
+
+ private:
+  // The text of a read is made only where one is kept: most are lent. Left
+  // as it lies until read, so that setting up the reads costs nothing.
+  struct Read {
+    const char* bytes;  // the view of the text read
+    size_t size;
+    const TText* lent;  // while the view is into a lent text
+    bool holdsText;
+    alignas(TText) std::byte text[sizeof(TText)];
+
+    TText& kept() { return *std::launder(reinterpret_cast<TText*>(text)); }
+    void see(std::string_view view) {
+      bytes = view.data();
+      size = view.size();
+    }
+  };
+  // A cell check's or a formatter's inputs: three for a row.
+  static constexpr size_t fewReads = 4;
+
+  void readByTheRule(Read& next, TData& incoming, const TLink& input);
+  // For a read that holds no text yet.
+  void keep(Read& read, TText text);
+  void dropKept();
+
+  Read stack_[fewReads];
+  Read* heap_ = nullptr;
+  Read* const reads_;
+  size_t size_ = 0;
+  bool keptAny_ = false;
+};
 
 // ---- Conversions ----------------------------------------------------------
 

@@ -27,6 +27,20 @@ void THIEdit::applyKindProperties() {
 }
 
 void THIEdit::SetText(TData& data, uint16_t) {
+  if (!dataIn.Text.linked()) {
+    // A String taken by an unlinked Text is handed to the control where it
+    // lies, and consumed once the control has its copy: nothing the change
+    // report runs sees this record.
+    if (data.kind() == data_str) {
+      if (edit()) edit()->setText(data.StrValue);
+      return consume(data);
+    }
+    // The rule reads a NULL as the empty text and leaves it.
+    if (data.isNull()) {
+      if (edit()) edit()->setText({});
+      return;
+    }
+  }
   TText text = readString(data, dataIn.Text);
   if (edit()) edit()->setText(text);
 }
@@ -38,4 +52,10 @@ void THIEdit::Text(TData& data, uint16_t) {
     if (edit()) text = text_;
   });
   setString(data, std::move(text));
+}
+
+const TText* THIEdit::lendText(const void* self, uint16_t) {
+  const THIEdit& field = *static_cast<const THIEdit*>(self);
+  if (&threadMark != field.windowThread_ || !field.edit()) return nullptr;
+  return &field.text_;
 }

@@ -27,6 +27,9 @@ class THIEdit : public THIWin {
   // The current text as a String. Safe from any thread: the text is taken
   // on the user-interface thread.
   void Text(TData& data, uint16_t index);
+  // Lends the text Text would give, on the user-interface thread and with a
+  // control; null elsewhere, where Text takes its way round.
+  static const TText* lendText(const void* self, uint16_t index);
 
   platform::Edit* edit() const { return static_cast<platform::Edit*>(control()); }
 
@@ -44,3 +47,8 @@ class THIEdit : public THIWin {
   // over.
   const char* const windowThread_;
 };
+
+// The chain reads the holders' texts several times for every row: lent, they
+// need no record and no copy.
+template <>
+inline constexpr TLendRoutine textLender<&THIEdit::Text> = &THIEdit::lendText;

@@ -7,15 +7,16 @@ bool isFormattableCell(std::string_view cell) { return !holdsFormatterByte(cell)
 void THICellCheck::setCellCount(int count) { Cells.resize(count > 0 ? static_cast<size_t>(count) : 0); }
 
 void THICellCheck::Check(TData& data, uint16_t) {
-  // The cells are joined as they are read: a refused row leaves as they
-  // stood, and the cells of a row that passes fit inside one text value.
-  TText row;
+  // Nearly every row passes: the cells are joined only for one refused, as
+  // they stood when read.
+  TTextReads cells(Cells.size());
   bool formattable = true;
   for (const TLink& cell : Cells) {
-    const TText text = readString(data, cell);
-    if (!isFormattableCell(text)) formattable = false;
-    row.append(text);
+    cells.read(data, cell);
+    if (!isFormattableCell(cells[cells.size() - 1])) formattable = false;
   }
   if (formattable) return defer(data, out.Passed);
+  TText row;
+  for (size_t i = 0; i < cells.size(); ++i) row.append(cells[i]);
   deferString(data, out.Refused, std::move(row));
 }

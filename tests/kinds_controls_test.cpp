@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "elements/hiButton.h"
 #include "elements/hiEdit.h"
 #include "elements/hiLabel.h"
@@ -107,6 +109,27 @@ TEST_F(ControlsTest, SetTextReadsByTheStringRule) {
   edit.SetText(incoming, 0);
   EXPECT_EQ(edit.edit()->text(), "left alone");
   EXPECT_TRUE(incoming.isNull());  // consumed
+}
+
+// An unlinked Text takes the incoming value itself: what is left of the
+// record and what the field shows must be what the rule gives.
+TEST_F(ControlsTest, SetTextLeavesTheIncomingValueAsTheStringRuleDoes) {
+  auto withNext = [](TData value) {
+    value.Next = std::make_shared<const TData>(dtString("next"));
+    return value;
+  };
+  THIEdit edit{layer, mainForm};
+  edit.setUp();
+  for (const TData& given : {withNext(dtString("cell")), withNext(dtNull()), withNext(dtInteger(7)), dtString("")}) {
+    TData byRule = given;
+    const TText expected = readString(byRule, TLink{});
+    TData incoming = given;
+    edit.SetText(incoming, 0);
+    EXPECT_EQ(edit.edit()->text(), expected.str());
+    EXPECT_EQ(incoming.Tag, byRule.Tag);
+    EXPECT_EQ(incoming.StrValue, byRule.StrValue);
+    EXPECT_EQ(incoming.Next, byRule.Next);
+  }
 }
 
 TEST_F(ControlsTest, TextGivesTheCurrentTextAsAString) {

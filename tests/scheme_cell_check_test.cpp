@@ -74,6 +74,23 @@ TEST_P(CellText, IsFormattableWithoutPercentAndMarkerBytes) {
 INSTANTIATE_TEST_SUITE_P(Cells, CellText, testing::ValuesIn(cellCases),
                          [](const testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
 
+// The test takes a cell in parts of 4, 8 and 16 bytes: one byte of each kind
+// at every place of cells of every length up to three parts of 16, among
+// neighbours that share bits with "%" and with the marker bytes.
+TEST(CellText, FindsAFormatterByteWhereverItStands) {
+  for (size_t size = 1; size <= 50; ++size) {
+    const std::string clean(size, '\x05');
+    ASSERT_TRUE(isFormattableCell(clean)) << size;
+    ASSERT_TRUE(isFormattableCell(std::string(size, '\xa5'))) << size;
+    for (size_t at = 0; at < size; ++at)
+      for (char bad : {'%', '\0', '\x01'}) {
+        std::string cell = clean;
+        cell[at] = bad;
+        EXPECT_FALSE(isFormattableCell(cell)) << size << " " << at << " " << int(bad);
+      }
+  }
+}
+
 TEST_F(CellCheckElement, PassesTheIncomingValueWhenEveryCellCanBeFormatted) {
   fireString(linkTo<&THICellCheck::Check>(check), "5),");
   EXPECT_EQ(row.passed, std::vector<std::string>{"5),"});

@@ -99,6 +99,21 @@ TEST_F(Formatter, FirstUnlinkedParameterTakesTheIncomingValue) {
   EXPECT_EQ(r.run(chain), "a|2|");
 }
 
+// A row's walk reuses what it found in the mask: a mask or a number of
+// parameters changed between runs must be taken as it now stands.
+TEST_F(Formatter, AChangedMaskOrParameterCountIsTakenAsItNowStands) {
+  FormatterRun r("%1|%2", 2);
+  EXPECT_EQ(r.run(dtString("a")), "a|");
+  r.formatter.Mask = "%2|%1";
+  EXPECT_EQ(r.run(dtString("a")), "|a");
+  r.formatter.setParamCount(1);
+  EXPECT_EQ(r.run(dtString("a")), "%2|a");
+  r.formatter.Mask = std::string("%1\x01", 3);
+  EXPECT_EQ(r.run(dtString("a")), "a");
+  r.formatter.Mask = "%1%%";
+  EXPECT_EQ(r.run(dtString("a")), "a%");
+}
+
 TEST(FormatterParams, ParamCountResizesTheInputs) {
   THIFormatStr formatter;
   EXPECT_EQ(formatter.ParamCount(), 0);

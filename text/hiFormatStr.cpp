@@ -1,9 +1,9 @@
 #include "text/hiFormatStr.h"
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -42,7 +42,17 @@ uint64_t load32(const char* bytes) {
   return word;
 }
 
-// Whether any byte of text is "%" or a marker byte, eight at a time.
+// Sixteen bytes at once, the same test.
+bool blockHoldsFormatterByte(__m128i block) {
+  const __m128i percents = _mm_cmpeq_epi8(block, _mm_set1_epi8('%'));
+  const __m128i belowTwo = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(1)), block);
+  return _mm_movemask_epi8(_mm_or_si128(percents, belowTwo)) != 0;
+}
+
+__m128i load128(const char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
+
+// Whether any byte of text is "%" or a marker byte: a cell or a value of a
+// row in one or two tests, of overlapping parts put side by side.
 bool holdsAnyFormatterByte(std::string_view text) {
   const char* bytes = text.data();
   const size_t size = text.size();
@@ -51,45 +61,15 @@ bool holdsAnyFormatterByte(std::string_view text) {
       if (isFormatterByte(c)) return true;
     return false;
   }
-  // A cell or a value of a row: one word of two overlapping halves.
   if (size < 8) return wordHoldsFormatterByte(load32(bytes) | load32(bytes + size - 4) << 32);
-  for (size_t at = 0; at + 8 <= size; at += 8)
-    if (wordHoldsFormatterByte(load64(bytes + at))) return true;
-  return size % 8 != 0 && wordHoldsFormatterByte(load64(bytes + size - 8));
+  if (size < 16) {
+    const auto head = static_cast<long long>(load64(bytes)), tail = static_cast<long long>(load64(bytes + size - 8));
+    return blockHoldsFormatterByte(_mm_set_epi64x(tail, head));
+  }
+  for (size_t at = 0; at + 16 <= size; at += 16)
+    if (blockHoldsFormatterByte(load128(bytes + at))) return true;
+  return size % 16 != 0 && blockHoldsFormatterByte(load128(bytes + size - 16));
 }
-
-// A row's masks name three parameters, the traffic line's two.
-constexpr size_t fewParameters = 4;
-
-// The values of one run, read in order: on the stack for a few parameters,
-// on the heap beyond. Each is built in its place by the read that gives it.
-class RunValues {
- public:
-  explicit RunValues(size_t count) : slots_(count <= fewParameters ? stack_ : new Slot[count]) {}
-  ~RunValues() {
-    for (size_t i = size_; i > 0; --i) std::destroy_at(&(*this)[i - 1]);
-    if (slots_ != stack_) delete[] slots_;
-  }
-  RunValues(const RunValues&) = delete;
-  RunValues& operator=(const RunValues&) = delete;
-
-  template <class Read>
-  void add(Read read) {
-    new (slots_[size_].bytes) TText(read());
-    ++size_;
-  }
-  size_t size() const { return size_; }
-  const TText& operator[](size_t i) const { return *std::launder(reinterpret_cast<const TText*>(slots_[i].bytes)); }
-  TText& operator[](size_t i) { return *std::launder(reinterpret_cast<TText*>(slots_[i].bytes)); }
-
- private:
-  struct Slot {
-    alignas(TText) std::byte bytes[sizeof(TText)];
-  };
-  Slot stack_[fewParameters];
-  Slot* slots_;
-  size_t size_ = 0;
-};
 
 // A key is taken only when no digit follows it, so "%1" never matches the
 // start of "%12"; at the end of the text nothing follows and the key is taken.
@@ -98,12 +78,12 @@ bool notFollowedByDigit(std::string_view tail, size_t keyLength) {
 }
 
 // The passes one after the other, each over the whole working text.
-TText formatByPasses(std::string_view mask, const RunValues& values) {
+TText formatByPasses(std::string_view mask, const TTextReads& values) {
   TText text(mask);
   ReplaceAll(text, "%%", protectedPercent);
   for (size_t i = 1; i <= values.size(); ++i) {
     std::string key = "%" + std::to_string(i);
-    std::string value = std::string(valueMark) + values[i - 1].str();
+    std::string value = std::string(valueMark).append(values[i - 1]);
     ReplaceAll(text, key, value, [&key](std::string_view tail) { return notFollowedByDigit(tail, key.size()); });
   }
   ReplaceAll(text, valueMark, "");
@@ -123,39 +103,6 @@ size_t takeParameter(const char*& at, const char* end, size_t count) {
   return number <= count ? number : 0;
 }
 
-// The passes' result in one walk over the mask into text, as long as the
-// mask holds no marker byte and no value the walk inserts holds "%" or a
-// marker byte: then no pass ever sees inside an inserted value, and a key is
-// taken exactly when it is a "%" and the whole run of digits after it,
-// outside a "%%". A value the mask does not name never reaches the text.
-// Answers false, text unfinished, where the walk meets either.
-bool formatInOneWalk(std::string_view mask, const RunValues& values, TText& text) {
-  const char* at = mask.data();
-  const char* const end = at + mask.size();
-  while (at < end) {
-    const char* literal = at;
-    while (at < end && !isFormatterByte(*at)) ++at;
-    if (at > literal) text.append(std::string_view(literal, static_cast<size_t>(at - literal)));
-    if (at == end) break;
-    if (*at++ != '%') return false;
-    if (at < end && *at == '%') {
-      text.append("%");
-      ++at;
-      continue;
-    }
-    const char* key = at - 1;
-    const size_t parameter = takeParameter(at, end, values.size());
-    if (parameter == 0) {
-      text.append(std::string_view(key, static_cast<size_t>(at - key)));
-      continue;
-    }
-    const std::string_view value = values[parameter - 1].view();
-    if (holdsAnyFormatterByte(value)) return false;
-    text.append(value);
-  }
-  return true;
-}
-
 }  // namespace
 
 // The walk calls the unit's own copy, which the compiler inlines there.
@@ -163,14 +110,71 @@ bool holdsFormatterByte(std::string_view text) { return holdsAnyFormatterByte(te
 
 void THIFormatStr::setParamCount(int count) { Params.resize(count > 0 ? static_cast<size_t>(count) : 0); }
 
+// The passes' result in one walk over the mask, as long as the mask holds no
+// marker byte and no value the walk inserts holds "%" or a marker byte: then
+// no pass ever sees inside an inserted value, and a key is taken exactly when
+// it is a "%" and the whole run of digits after it, outside a "%%". A value
+// the mask does not name never reaches the text. Taking the mask apart finds
+// its runs and keys once.
+void THIFormatStr::takeMaskApart() {
+  pieces_.clear();
+  walkable_ = true;
+  walkedMask_ = Mask;
+  walkedCount_ = Params.size();
+  const char* const begin = Mask.data();
+  const char* at = begin;
+  const char* const end = at + Mask.size();
+  auto addBytes = [&](const char* from, const char* to) {
+    if (to > from) pieces_.push_back({static_cast<size_t>(from - begin), static_cast<size_t>(to - from), 0});
+  };
+  while (at < end) {
+    const char* literal = at;
+    while (at < end && !isFormatterByte(*at)) ++at;
+    addBytes(literal, at);
+    if (at == end) break;
+    if (*at++ != '%') {
+      walkable_ = false;
+      return;
+    }
+    if (at < end && *at == '%') {
+      addBytes(at, at + 1);
+      ++at;
+      continue;
+    }
+    const char* key = at - 1;
+    const size_t parameter = takeParameter(at, end, walkedCount_);
+    if (parameter == 0)
+      addBytes(key, at);
+    else
+      pieces_.push_back({0, 0, parameter});
+  }
+}
+
+// Answers false, text unfinished, where the mask cannot be walked or a value
+// to insert holds a formatter byte.
+bool THIFormatStr::formatInOneWalk(const TTextReads& values, TText& text) const {
+  if (!walkable_) return false;
+  for (const Piece& piece : pieces_) {
+    if (piece.parameter == 0) {
+      text.append(std::string_view(Mask.data() + piece.offset, piece.size));
+      continue;
+    }
+    const std::string_view value = values[piece.parameter - 1];
+    if (holdsAnyFormatterByte(value)) return false;
+    text.append(value);
+  }
+  return true;
+}
+
 void THIFormatStr::Format(TData& data, uint16_t) {
   // Each parameter is read at the start of its pass, in order; the passes
   // look at nothing else, so reading them all first changes nothing. The
-  // values live in this run, so a parameter source that ran Format again
-  // could not disturb them.
-  RunValues values(Params.size());
-  for (const TLink& param : Params) values.add([&] { return readString(data, param); });
+  // values read are held by this run, so a parameter source that ran Format
+  // again could not disturb them.
+  TTextReads values(Params.size());
+  for (const TLink& param : Params) values.read(data, param);
+  if (!maskTakenApart()) takeMaskApart();
   TText& text = makeString(data);
-  if (!formatInOneWalk(Mask, values, text)) text = formatByPasses(Mask, values);
+  if (!formatInOneWalk(values, text)) text = formatByPasses(Mask, values);
   defer(data, out.Result);
 }

@@ -28,4 +28,24 @@ class THIFormatStr {
   int ParamCount() const { return static_cast<int>(Params.size()); }
 
   void Format(TData& data, uint16_t index);
+
+ private:
+  // A run of the mask's own bytes, or the parameter a key names.
+  struct Piece {
+    size_t offset;
+    size_t size;
+    size_t parameter;  // 0 for the mask's bytes
+  };
+
+  bool maskTakenApart() const { return walkedCount_ == Params.size() && walkedMask_ == Mask; }
+  void takeMaskApart();
+  bool formatInOneWalk(const TTextReads& values, TText& text) const;
+
+  // The mask as the one walk takes it, and the mask and the number of
+  // parameters it was taken apart for: a row's walk then only puts pieces
+  // together. A mask holding a marker byte cannot be walked.
+  std::vector<Piece> pieces_;
+  bool walkable_ = true;
+  std::string walkedMask_;
+  size_t walkedCount_ = 0;
 };

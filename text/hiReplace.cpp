@@ -20,8 +20,14 @@ std::string_view readOrProperty(TData& incoming, const TLink& input, const std::
 }
 
 // The same rule once Text has consumed the incoming value, for a linked
-// input: a pull, out of the way of the unlinked inputs' path.
+// input: a pull, out of the way of the unlinked inputs' path. A lent text is
+// copied, which shares a long one's bytes: the read after this one may run
+// anything.
 [[gnu::noinline]] std::string_view pullAfterText(const TLink& input, const std::string& property, TText& storage) {
+  if (const TText* lent = lentText(input)) {
+    storage = *lent;
+    return storage;
+  }
   TData none;
   storage = property.empty() ? readString(none, input) : readString(none, input, property);
   return storage;

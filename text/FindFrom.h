@@ -21,3 +21,7 @@ inline constexpr size_t shortTextSize = 64;
 // for offset i), for an s of at most shortTextSize bytes: one look at a cell
 // answers all the searches a replacement makes in it. An empty sub gives 0.
 uint64_t occurrencesInShortText(std::string_view sub, std::string_view s);
+
+// A text kept in a value (see SharedText.h) lies at the beginning of this
+// many bytes that may all be read.
+inline constexpr size_t storedTextSize = 40;

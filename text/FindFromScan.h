@@ -1,7 +1,8 @@
 #pragma once
 
-// The block search behind findOffset, for FindFrom.cpp and FindFromAvx2.cpp
-// alone. Everything here has internal linkage: the AVX2 unit compiles it with
+// The block search behind findOffset, for FindFrom.cpp and FindFromAvx2.cpp,
+// and the look at a stored text that ReplaceAll.cpp makes where it rewrites
+// it. Everything here has internal linkage: the AVX2 unit compiles it with
 // AVX2 instructions, and a shared inline copy could leave the linker picking
 // that one for machines without them.
 
@@ -81,8 +82,8 @@ struct Query {
 
 // The places from at on when too many have been no match: memmem, which
 // stays linear on any text.
-[[gnu::noinline, gnu::cold]] size_t restByMemmem(const char* sub, size_t n, const char* begin, const char* at,
-                                                 const char* end) {
+[[gnu::noinline, gnu::cold]] inline size_t restByMemmem(const char* sub, size_t n, const char* begin, const char* at,
+                                                        const char* end) {
   const void* match = memmem(at, static_cast<size_t>(end - at), sub, n);
   return match ? static_cast<size_t>(static_cast<const char*>(match) - begin) : none;
 }
@@ -152,7 +153,7 @@ template <class Lanes>
 // one for the last: sixteen bytes in the text that hold them, or, in a text
 // shorter than that, the text itself. A few places cannot hold enough near
 // misses to need memmem.
-[[gnu::noinline]] size_t scanShort(const char* sub, size_t n, const char* begin, const char* end, size_t start) {
+[[gnu::noinline]] inline size_t scanShort(const char* sub, size_t n, const char* begin, const char* end, size_t start) {
   const Query query{sub, n, begin, end};
   const size_t size = static_cast<size_t>(query.end - query.begin), places = size - query.n + 1 - start;
   const size_t lastStart = start + query.n - 1;
@@ -214,6 +215,28 @@ template <class Lanes>
     lasts = Lanes16::equal(lanes, last) >> (n - 1);
   }
   return firsts & lasts & ((uint32_t{1} << places) - 1) & fromStart;
+}
+
+// The candidates of a stored text (see FindFrom.h): the bytes equal to the
+// pattern's first byte, and those n - 1 further on equal to its last one,
+// from whole vectors; the lanes past the text hold whatever the storage
+// does, and no place they decide is kept.
+[[gnu::always_inline]] inline uint64_t candidatesInStored(std::string_view sub, std::string_view s) {
+  constexpr size_t width = Lanes16::width;
+  static_assert(storedTextSize <= 2 * width + width / 2);
+  const char* const text = s.data();
+  const size_t n = sub.size(), places = s.size() - n + 1;
+  const __m128i first = Lanes16::splat(sub[0]), last = Lanes16::splat(sub[n - 1]);
+  const __m128i low = Lanes16::load(text);
+  uint64_t firsts = Lanes16::equal(low, first), lasts = Lanes16::equal(low, last);
+  if (s.size() > width) {
+    // The third block overlaps the second, to stay inside the storage.
+    constexpr size_t high = storedTextSize - width;
+    const __m128i middle = Lanes16::load(text + width), top = Lanes16::load(text + high);
+    firsts |= uint64_t{Lanes16::equal(middle, first)} << width | uint64_t{Lanes16::equal(top, first)} << high;
+    lasts |= uint64_t{Lanes16::equal(middle, last)} << width | uint64_t{Lanes16::equal(top, last)} << high;
+  }
+  return firsts & lasts >> (n - 1) & ((uint64_t{1} << places) - 1);
 }
 
 // The candidates that hold the whole pattern.

@@ -88,9 +88,10 @@ struct Query {
   return match ? static_cast<size_t>(static_cast<const char*>(match) - begin) : none;
 }
 
-// What checking the candidates of a block came to: the answer, or none yet.
+// What checking the candidates of a block came to: none yet, the answer, or
+// too many mismatches, with the offset of the last.
 struct Verdict {
-  bool final;
+  enum Kind { goOn, found, tooMany } kind;
   size_t offset;
 };
 
@@ -103,12 +104,18 @@ template <class Lanes>
   for (; bits != 0; bits &= bits - 1) {
     const char* place = at + __builtin_ctz(bits);
     const size_t offset = static_cast<size_t>(place - query.begin);
-    if (sameBytes<Lanes>(place, query.sub, query.n)) return {true, offset};
+    if (sameBytes<Lanes>(place, query.sub, query.n)) return {Verdict::found, offset};
     mark += bytesPerMismatch;
-    if (offset + mismatchesAtFirst * bytesPerMismatch < mark)
-      return {true, restByMemmem(query.sub, query.n, query.begin, place + 1, query.end)};
+    if (offset + mismatchesAtFirst * bytesPerMismatch < mark) return {Verdict::tooMany, offset};
   }
-  return {false, none};
+  return {Verdict::goOn, none};
+}
+
+// The answer of a verdict that is not goOn. memmem is called last, so that
+// the scan needs none of the registers a call in its loop would keep.
+[[gnu::always_inline]] inline size_t answer(const Query& query, const Verdict& verdict) {
+  if (verdict.kind == Verdict::found) return verdict.offset;
+  return restByMemmem(query.sub, query.n, query.begin, query.begin + verdict.offset + 1, query.end);
 }
 
 // Blocks of Lanes::width places, when the text from its beginning holds a
@@ -125,13 +132,15 @@ template <class Lanes>
   const char* at = query.begin + start;
   for (; at <= lastBlock; at += Lanes::width) {
     if (uint32_t bits = Lanes::both(Lanes::load(at), first, Lanes::load(at + lastOffset), last)) {
-      if (const Verdict verdict = checkCandidates<Lanes>(query, at, bits, mark); verdict.final) return verdict.offset;
+      const Verdict verdict = checkCandidates<Lanes>(query, at, bits, mark);
+      if (verdict.kind != Verdict::goOn) return answer(query, verdict);
     }
   }
   const unsigned seen = static_cast<unsigned>(at - lastBlock);
   if (seen >= Lanes::width) return none;
   const uint32_t bits = Lanes::both(Lanes::load(lastBlock), first, Lanes::load(lastBlock + lastOffset), last);
-  return checkCandidates<Lanes>(query, lastBlock, bits >> seen << seen, mark).offset;
+  const Verdict verdict = checkCandidates<Lanes>(query, lastBlock, bits >> seen << seen, mark);
+  return verdict.kind == Verdict::goOn ? none : answer(query, verdict);
 }
 
 // The k bytes from p (0 < k < 16) in the first k lanes, zeros after them,

@@ -123,7 +123,8 @@ template <class Lanes>
 // in one more block that ends with the last place and reaches back, the
 // places already looked at masked off.
 template <class Lanes>
-[[gnu::noinline]] size_t scanBlocks(const char* sub, size_t n, const char* begin, const char* end, size_t start) {
+[[gnu::always_inline]] inline size_t scanBlocks(const char* sub, size_t n, const char* begin, const char* end,
+                                                size_t start) {
   const Query query{sub, n, begin, end};
   const char* const lastBlock = query.end - query.n + 1 - Lanes::width;
   const size_t lastOffset = query.n - 1;
@@ -267,15 +268,23 @@ template <class Lanes>
   return none;
 }
 
+// The scan in sixteen places a block, where a text holds fewer places than
+// a wider block.
+[[gnu::noinline]] inline size_t scanNarrowBlocks(const char* sub, size_t n, const char* begin, const char* end,
+                                                 size_t start) {
+  return scanBlocks<Lanes16>(sub, n, begin, end, start);
+}
+
 // The search in the widest blocks the text holds; sub is not empty and fits
-// in s from start.
+// in s from start. The scan of the widest ones is part of it: the chain's
+// pages and rows hold enough places for them.
 template <class Lanes>
 size_t searchBlocks(std::string_view sub, std::string_view s, size_t start) {
   const char* const end = s.data() + s.size();
   const size_t places = s.size() - sub.size() + 1;
   if (places >= Lanes::width) return scanBlocks<Lanes>(sub.data(), sub.size(), s.data(), end, start);
   if constexpr (Lanes::width > Lanes16::width)
-    if (places >= Lanes16::width) return scanBlocks<Lanes16>(sub.data(), sub.size(), s.data(), end, start);
+    if (places >= Lanes16::width) return scanNarrowBlocks(sub.data(), sub.size(), s.data(), end, start);
   return scanShort(sub.data(), sub.size(), s.data(), end, start);
 }
 

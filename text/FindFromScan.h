@@ -240,11 +240,16 @@ template <class Lanes>
   const __m128i low = Lanes16::load(text);
   uint64_t firsts = Lanes16::equal(low, first), lasts = Lanes16::equal(low, last);
   if (s.size() > width) {
+    const __m128i middle = Lanes16::load(text + width);
+    firsts |= uint64_t{Lanes16::equal(middle, first)} << width;
+    lasts |= uint64_t{Lanes16::equal(middle, last)} << width;
+  }
+  if (s.size() > 2 * width) {
     // The third block overlaps the second, to stay inside the storage.
     constexpr size_t high = storedTextSize - width;
-    const __m128i middle = Lanes16::load(text + width), top = Lanes16::load(text + high);
-    firsts |= uint64_t{Lanes16::equal(middle, first)} << width | uint64_t{Lanes16::equal(top, first)} << high;
-    lasts |= uint64_t{Lanes16::equal(middle, last)} << width | uint64_t{Lanes16::equal(top, last)} << high;
+    const __m128i top = Lanes16::load(text + high);
+    firsts |= uint64_t{Lanes16::equal(top, first)} << high;
+    lasts |= uint64_t{Lanes16::equal(top, last)} << high;
   }
   return firsts & lasts >> (n - 1) & ((uint64_t{1} << places) - 1);
 }

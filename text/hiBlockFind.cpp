@@ -53,8 +53,12 @@ void THIBlockFind::Search(TData& data, uint16_t) {
 }
 
 void THIBlockFind::searchInRecord(TData& data) {
-  // The record is no one else's meanwhile: its other fields are set first.
-  clearAllButText(data);
+  // The record is no one else's meanwhile: its other fields are set first,
+  // as deferString would leave them. It is a String with nothing after it.
+  data.IntValue = 0;
+  data.RealValue = 0.0;
+  data.StreamValue = nullptr;
+  data.ArrayValue = nullptr;
   defer(data, out.Done);
   TWorkingText unwanted(data.StrValue, false);
   if (!fireBlocks(data.StrValue, unwanted)) fireNull(out.NotFound);

@@ -60,14 +60,13 @@ void THIBlockFind::searchInRecord(TData& data) {
   data.StreamValue = nullptr;
   data.ArrayValue = nullptr;
   defer(data, out.Done);
-  TWorkingText unwanted(data.StrValue, false);
-  if (!fireBlocks(data.StrValue, unwanted)) fireNull(out.NotFound);
+  if (!fireBlocks(data.StrValue, nullptr)) fireNull(out.NotFound);
 }
 
 void THIBlockFind::searchByTheRules(TData& data) {
   TText text = readString(data, dataIn.Text);
   TWorkingText working(text, out.Done.linked());
-  if (!fireBlocks(text, working)) fireNull(out.NotFound);
+  if (!fireBlocks(text, &working)) fireNull(out.NotFound);
   deferString(data, out.Done, working.finish());
 }
 
@@ -76,7 +75,7 @@ void THIBlockFind::searchByTheRules(TData& data) {
 // came in. So each block is a part of the incoming text, sharing its bytes,
 // and the working text is built once, left to right, from the kept pieces and
 // the inserted texts.
-bool THIBlockFind::fireBlocks(const TText& text, TWorkingText& working) {
+bool THIBlockFind::fireBlocks(const TText& text, TWorkingText* working) {
   const std::string_view source = text.view();
   const size_t startLength = StartMarker.size();
   const size_t endLength = EndMarker.size();
@@ -93,7 +92,7 @@ bool THIBlockFind::fireBlocks(const TText& text, TWorkingText& working) {
     if (!CutFound) {
       resume = end + endLength;
     } else if (cutAllowed()) {
-      working.cut(blockBegin, blockEnd, InsertText);
+      if (working) working->cut(blockBegin, blockEnd, InsertText);
       resume = blockEnd;  // right after the inserted text
     }
     start = findOffset(StartMarker, source, resume);

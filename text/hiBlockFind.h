@@ -35,8 +35,8 @@ class THIBlockFind {
   bool cutAllowed() const;
   void searchInRecord(TData& data);
   void searchByTheRules(TData& data);
-  // Fires Found for each block of text, cut from working where it is cut;
-  // answers false when the text holds no block, or a start marker with no
-  // end marker after it.
-  bool fireBlocks(const TText& text, TWorkingText& working);
+  // Fires Found for each block of text, cut from working (null when nobody
+  // sees it) where it is cut; answers false when the text holds no block, or
+  // a start marker with no end marker after it.
+  bool fireBlocks(const TText& text, TWorkingText* working);
 };

@@ -34,7 +34,8 @@ void TText::assignPart(const TText& whole, size_t offset, size_t count) {
   const std::string_view bytes = whole.view();
   if (offset >= bytes.size()) return clear();
   const size_t size = std::min(count, bytes.size() - offset);
-  if (!whole.buffer_ || size <= inlineCapacity) return assign(bytes.substr(offset, size));
+  // The bounds are known here: no substr to check them again.
+  if (!whole.buffer_ || size <= inlineCapacity) return assign({bytes.data() + offset, size});
   buffer_ = whole.buffer_;
   part_ = {whole.part_.offset + offset, size};
 }

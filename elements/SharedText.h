@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -30,6 +31,9 @@ class TText {
   // Enough for a cell and a tuple of a row; with the buffer's handle and
   // the size, a value takes 64 bytes.
   static constexpr size_t inlineCapacity = 39;
+  // The bytes a text in the value lies at the beginning of: all of them may
+  // be read, whatever its size, so that it is searched in whole vectors.
+  static constexpr size_t inlineStorage = inlineCapacity + 1;
 
   TText() = default;
   TText(std::string text);  // NOLINT: a string is a text; its bytes are taken, not copied
@@ -97,6 +101,22 @@ class TText {
   // and moved here: the loads that move a value just built stall, as the
   // processor cannot forward them its many small stores.
   void replaceStretches(uint64_t starts, size_t length, std::string_view with);
+  // replaceStretches for the one stretch at offset at: inline, as a cell
+  // rewritten where it lies is the rule in the chain. The bytes behind the
+  // stretch move once, then the replacement is written; one that views into
+  // the value could be overwritten by the move, and takes the long way.
+  void replaceStretch(size_t at, size_t length, std::string_view with) {
+    std::less<const char*> before;
+    const size_t size = inlineSize_ - length + with.size();
+    const bool own = !before(with.data(), inline_) && before(with.data(), inline_ + inlineStorage);
+    if (buffer_ || size > inlineCapacity || own) return replaceStretches(uint64_t{1} << at, length, with);
+    char* const place = inline_ + at;
+    if (with.size() != length) moveShort(place + with.size(), place + length, inlineSize_ - at - length);
+    moveShort(place, with.data(), with.size());
+    inlineSize_ = static_cast<uint8_t>(size);
+  }
+  // Whether the bytes lie in the value itself (see inlineStorage).
+  bool isInline() const { return !buffer_; }
   // Whether edit() would write in place, without copying.
   bool writable() const;
 
@@ -152,9 +172,9 @@ class TText {
   Buffer buffer_;  // null: the bytes are in inline_
   union {
     Part part_;  // with a buffer
-    // Without one. Only the first inlineSize_ bytes are ever read: the rest
-    // is left as it is.
-    char inline_[inlineCapacity];
+    // Without one. Only the first inlineSize_ bytes are ever read as the
+    // text: the rest is left as it is.
+    char inline_[inlineStorage];
   };
   uint8_t inlineSize_ = 0;
 };

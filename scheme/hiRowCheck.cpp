@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <limits>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -47,6 +50,100 @@ const char* skipBlanks(const char* at) {
   return at == exponent ? nullptr : at;
 }
 
+#if defined(__x86_64__)
+// The bytes of a stored row (see TText::inlineStorage) as bits, bit i for
+// byte i, of the places where a test on sixteen bytes at a time holds: a third
+// block overlaps the second, to stay inside the storage.
+template <class Test>
+uint64_t storedBits(const char* row, const Test& test) {
+  constexpr size_t high = TText::inlineStorage - 16;
+  static_assert(high <= 32 && high >= 16);
+  auto bits = [&](size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(test(bytes))));
+  };
+  return bits(0) | bits(16) << 16 | bits(high) << high;
+}
+
+// The bits of those places of a stored row, by kind of byte.
+struct RowBits {
+  uint64_t plain;   // digits, points, blanks and commas
+  uint64_t value;   // digits and points
+  uint64_t points;  // points
+  uint64_t commas;  // commas
+};
+
+RowBits rowBits(const char* row) {
+  const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9), point = _mm_set1_epi8('.');
+  const __m128i blank = _mm_set1_epi8(' '), comma = _mm_set1_epi8(',');
+  auto valueByte = [&](__m128i bytes) {
+    const __m128i digit = _mm_sub_epi8(bytes, zero);
+    return _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit), _mm_cmpeq_epi8(bytes, point));
+  };
+  RowBits bits;
+  bits.value = storedBits(row, valueByte);
+  bits.points = storedBits(row, [&](__m128i bytes) { return _mm_cmpeq_epi8(bytes, point); });
+  bits.commas = storedBits(row, [&](__m128i bytes) { return _mm_cmpeq_epi8(bytes, comma); });
+  bits.plain = bits.value | bits.commas | storedBits(row, [&](__m128i bytes) { return _mm_cmpeq_epi8(bytes, blank); });
+  return bits;
+}
+
+// Bit i set where the bits up to and with bit i are odd in number: the first,
+// third, fifth... bit of x are where it and x are both set.
+uint64_t oddPrefix(uint64_t x) {
+  for (int shift = 1; shift < 64; shift *= 2) x ^= x << shift;
+  return x;
+}
+
+// Whether x has exactly count bits, counted by clearing the lowest: the
+// processors this runs on need not have an instruction for it.
+bool hasBits(uint64_t x, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (x == 0) return false;
+    x &= x - 1;
+  }
+  return x == 0;
+}
+
+// Whether a run of ones in x is longer than longestLiteral: after each step
+// a bit is left where a run at least as long as noted begins.
+bool holdsLongRun(uint64_t x) {
+  static_assert(longestLiteral == 20);
+  x &= x >> 1;  // runs of 2
+  x &= x >> 2;  // 4
+  x &= x >> 4;  // 8
+  x &= x >> 8;  // 16
+  x &= x >> 4;  // 20
+  x &= x >> 1;  // 21
+  return x != 0;
+}
+
+// Whether a stored row of the plain shape the chain builds holds five values
+// of digits, blanks around them and at most a point each, not last: a row
+// this accepts is one that isWellFormedTuple accepts, found from the bits of
+// its bytes rather than byte by byte. Any other row (a sign, an exponent, a
+// refused one) is left to isWellFormedTuple.
+bool isPlainStoredTuple(std::string_view row) {
+  const size_t closing = row.size() - 2;
+  const RowBits bits = rowBits(row.data());
+  const uint64_t inside = (uint64_t{1} << closing) - 2;  // bytes 1 to closing - 1
+  if ((bits.plain & inside) != inside) return false;
+  const uint64_t values = bits.value & inside, points = bits.points & inside, commas = bits.commas & inside;
+  // Runs of value bytes: each is one literal, blanks only around it.
+  const uint64_t starts = values & ~(values << 1), ends = values & ~(values >> 1);
+  if ((points & ends) != 0 || holdsLongRun(values) || !hasBits(commas, tupleValueCount - 1)) return false;
+  // A run, then a separator, five times over: the runs are the odd ones.
+  const uint64_t order = starts | commas | uint64_t{1} << closing;
+  if ((order & oddPrefix(order)) != starts) return false;
+  // At most one point a run: a run begins between any two points.
+  for (uint64_t left = points; (left & (left - 1)) != 0; left &= left - 1) {
+    const uint64_t point = left & -left, later = left & (left - 1), next = later & -later;
+    if ((starts & ((next << 1) - (point << 1))) == 0) return false;  // none after point, up to next
+  }
+  return true;
+}
+#endif
+
 }  // namespace
 
 bool isNumericLiteral(std::string_view text) {
@@ -74,9 +171,18 @@ bool isWellFormedTuple(std::string_view row) {
   }
 }
 
+bool isWellFormedRow(const TText& row) {
+#if defined(__x86_64__)
+  const std::string_view bytes = row.view();
+  if (row.isInline() && bytes.size() >= 3 && bytes.front() == '(' && bytes.ends_with("),") && isPlainStoredTuple(bytes))
+    return true;
+#endif
+  return isWellFormedTuple(row);
+}
+
 void THIRowCheck::Check(TData& data, uint16_t) {
   // Only a String can hold a tuple: any other kind's text has no parentheses.
-  if (data.kind() == data_str && isWellFormedTuple(data.StrValue)) {
+  if (data.kind() == data_str && isWellFormedRow(data.StrValue)) {
     defer(data, out.Passed);
     return;
   }

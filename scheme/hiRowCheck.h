@@ -19,6 +19,9 @@
 bool isNumericLiteral(std::string_view text);
 // Whether row is "(" + five numeric literals + ")," as described above.
 bool isWellFormedTuple(std::string_view row);
+// The same for a row in a text value: a row kept in the value itself, of
+// plain values, is looked at in whole vectors.
+bool isWellFormedRow(const TText& row);
 
 class THIRowCheck {
  public:

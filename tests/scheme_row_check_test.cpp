@@ -18,6 +18,7 @@ class TupleShape : public testing::TestWithParam<TupleCase> {};
 
 TEST_P(TupleShape, AcceptsOnlyFiveNumbersInParentheses) {
   EXPECT_EQ(isWellFormedTuple(GetParam().row), GetParam().wellFormed) << GetParam().row;
+  EXPECT_EQ(isWellFormedRow(TText(GetParam().row)), GetParam().wellFormed) << GetParam().row << " in a text";
 }
 
 const TupleCase tupleCases[] = {
@@ -130,6 +131,43 @@ INSTANTIATE_TEST_SUITE_P(Texts, NumericLiteral, testing::ValuesIn(literalCases))
 TEST(TupleValues, BlanksAroundAValueDoNotCountTowardsItsLength) {
   const std::string padded = "(  " + std::string(20, '1') + "  , 2, 3, 4,  -1e-3 ),";
   EXPECT_TRUE(isWellFormedTuple(padded));
+}
+
+// A short row kept in a text value is looked at in whole vectors, bytes past
+// its end too: rows of the bytes that matter, crowded, with bytes a longer
+// text left in the value after them, are answered as the byte by byte check
+// answers them.
+TEST(TupleValues, ARowInATextValueIsAnsweredAsByItsBytes) {
+  uint32_t state = 3;
+  auto next = [&state](uint32_t range) {
+    state = state * 1103515245 + 12345;
+    return (state >> 16) % range;
+  };
+  // Values mostly of digits, some of points, signs, exponents or blanks in
+  // them, mostly five of them, sometimes with a byte changed.
+  const std::string valueBytes = "0123456789012345678901234567890123456789..  -e";
+  size_t accepted = 0;
+  for (int round = 0; round < 100000; ++round) {
+    std::string row = "(";
+    const size_t values = next(8) == 0 ? 4 + next(3) : 5;
+    for (size_t value = 0; value < values; ++value) {
+      if (value > 0) row += ',';
+      row.append(next(3), ' ');
+      for (size_t i = 0, length = next(next(4) == 0 ? 24 : 6); i < length; ++i)
+        row += valueBytes[next(static_cast<uint32_t>(valueBytes.size()))];
+      row.append(next(3), ' ');
+    }
+    row += "),";
+    if (next(4) == 0) row[next(static_cast<uint32_t>(row.size()))] = ",. 1(x"[next(6)];
+    const std::string left(TText::inlineCapacity, "1,. "[next(4)]);
+    TText text(left);
+    text.replaceStretches(1, left.size(), row);  // the row, what was left after it
+    ASSERT_EQ(text, row);
+    const bool expected = isWellFormedTuple(row);
+    accepted += expected;
+    ASSERT_EQ(isWellFormedRow(text), expected) << row;
+  }
+  EXPECT_GT(accepted, 5000u) << "the rows hold well-formed ones";
 }
 
 // Records what reached the two outputs, and where the chain was when it did.

@@ -221,6 +221,20 @@ TEST_F(BlockFind, DoneIsDeferredInTheIncomingRecord) {
   EXPECT_EQ(data.StrValue, "a[]b") << "Done went on in the very record";
 }
 
+// Nobody sees an unlinked Done: the text is searched where the record holds
+// it, with the same events, and stays there uncut.
+TEST_F(BlockFind, AnUnlinkedDoneLeavesTheIncomingText) {
+  const BlockFindCase cut = mode(markers("a[x]b[y", "[", "]"), true, true);
+  for (const BlockFindCase& linked :
+       {cut, conditioned(cut, {1}), markers("abc", "[", "]"), markers("a[]b", "[", "]")}) {
+    BlockFindCase unlinked = linked;
+    unlinked.doneLinked = false;
+    BlockFindOutcome expected = runBlockFind(linked);
+    expected.done = linked.text;
+    EXPECT_EQ(runBlockFind(unlinked), expected) << textref::escaped(linked.text);
+  }
+}
+
 // A Found chain that runs the same element again, on another text.
 struct TReentry {
   THIBlockFind* finder;

@@ -100,6 +100,47 @@ TEST(ReplaceAll, PartsOfAPageAreRewrittenApartFromIt) {
   }
 }
 
+// The replacement the rules above describe, on a plain string.
+std::string replacedByHand(std::string text, const std::string& pattern, const std::string& replacement) {
+  for (size_t at = text.find(pattern); !pattern.empty() && at != std::string::npos;
+       at = text.find(pattern, at + replacement.size()))
+    text.replace(at, pattern.size(), replacement);
+  return text;
+}
+
+// Texts kept in the value are read in whole vectors, past their end: bytes a
+// longer text left there, which match the pattern, must not count, at any
+// size a value holds and with occurrences on every block boundary.
+TEST(ReplaceAll, TextsInTheValueIgnoreTheBytesPastTheirEnd) {
+  uint32_t state = 7;
+  auto nextByte = [&state] {
+    state = state * 1103515245 + 12345;
+    return "ab"[(state >> 16) % 2];
+  };
+  for (size_t length = 1; length <= TText::inlineCapacity; ++length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += nextByte();
+    for (size_t n : {1, 2, 3, 5, 9, 17}) {
+      for (const std::string& replacement : {""s, "c"s, "ccc"s}) {
+        const std::string pattern = n <= length ? text.substr(length - n) : std::string(n, 'a');
+        TText stale(std::string(TText::inlineCapacity, 'a'));
+        ReplaceAll(stale, std::string(TText::inlineCapacity, 'a'), text);  // the text, 'a's left after it
+        ASSERT_EQ(stale, text);
+        ReplaceAll(stale, pattern, replacement);
+        EXPECT_EQ(stale, replacedByHand(text, pattern, replacement))
+            << pattern << " by " << replacement << " in " << text;
+      }
+    }
+  }
+}
+
+TEST(ReplaceAll, AReplacementFromTheCellItselfAtOnePlace) {
+  TText cell = "<abc>";
+  const std::string_view view(cell);
+  ReplaceAll(cell, view.substr(1, 1), view.substr(2, 3));
+  EXPECT_EQ(cell, "<bc>bc>");
+}
+
 using Replacer = LiveRuntime;
 
 struct ReplacerRun {

@@ -11,18 +11,10 @@
 namespace {
 
 #if defined(__x86_64__)
-using Finder = size_t (*)(std::string_view, std::string_view, size_t);
-
-size_t chooseSearch(std::string_view sub, std::string_view s, size_t start);
-
-// The search for this machine, chosen at the first call: constant-initialised,
-// so that a call from another unit's static set-up finds it already.
-constinit std::atomic<Finder> search{chooseSearch};
-
 size_t chooseSearch(std::string_view sub, std::string_view s, size_t start) {
   __builtin_cpu_init();
-  const Finder chosen = __builtin_cpu_supports("avx2") ? findOffsetAvx2 : findOffsetSse2;
-  search.store(chosen, std::memory_order_relaxed);
+  const findoffset::Search chosen = __builtin_cpu_supports("avx2") ? findOffsetAvx2 : findOffsetSse2;
+  findoffset::longSearch.store(chosen, std::memory_order_relaxed);
   return chosen(sub, s, start);
 }
 #else
@@ -42,15 +34,18 @@ size_t findOffsetSse2(std::string_view sub, std::string_view s, size_t start) {
 }
 #endif
 
+#if defined(__x86_64__)
+constinit std::atomic<findoffset::Search> findoffset::longSearch{chooseSearch};
+
+size_t findoffset::inShortText(std::string_view sub, std::string_view s, size_t start) {
+  return searchShortText(sub, s, start);
+}
+#else
 size_t findOffset(std::string_view sub, std::string_view s, size_t start) {
   if (sub.empty() || start >= s.size() || s.size() - start < sub.size()) return none;
-#if defined(__x86_64__)
-  if (s.size() <= shortTextSize) return searchShortText(sub, s, start);
-  return search.load(std::memory_order_relaxed)(sub, s, start);
-#else
   return search(sub, s, start);
-#endif
 }
+#endif
 
 size_t FindFrom(std::string_view sub, std::string_view s, size_t from) {
   size_t start = from == 0 ? 0 : from - 1;

@@ -1,7 +1,8 @@
 #pragma once
 
-// The block search behind findOffset, for FindFrom.cpp and FindFromAvx2.cpp
-// alone. Everything here has internal linkage: the AVX2 unit compiles it with
+// The block search behind findOffset, for FindFrom.cpp and FindFromAvx2.cpp,
+// and the look at a stored text that ReplaceAll.cpp makes where it rewrites
+// it. Everything here has internal linkage: the AVX2 unit compiles it with
 // AVX2 instructions, and a shared inline copy could leave the linker picking
 // that one for machines without them.
 
@@ -81,15 +82,16 @@ struct Query {
 
 // The places from at on when too many have been no match: memmem, which
 // stays linear on any text.
-[[gnu::noinline, gnu::cold]] size_t restByMemmem(const char* sub, size_t n, const char* begin, const char* at,
-                                                 const char* end) {
+[[gnu::noinline, gnu::cold]] inline size_t restByMemmem(const char* sub, size_t n, const char* begin, const char* at,
+                                                        const char* end) {
   const void* match = memmem(at, static_cast<size_t>(end - at), sub, n);
   return match ? static_cast<size_t>(static_cast<const char*>(match) - begin) : none;
 }
 
-// What checking the candidates of a block came to: the answer, or none yet.
+// What checking the candidates of a block came to: none yet, the answer, or
+// too many mismatches, with the offset of the last.
 struct Verdict {
-  bool final;
+  enum Kind { goOn, found, tooMany } kind;
   size_t offset;
 };
 
@@ -102,12 +104,18 @@ template <class Lanes>
   for (; bits != 0; bits &= bits - 1) {
     const char* place = at + __builtin_ctz(bits);
     const size_t offset = static_cast<size_t>(place - query.begin);
-    if (sameBytes<Lanes>(place, query.sub, query.n)) return {true, offset};
+    if (sameBytes<Lanes>(place, query.sub, query.n)) return {Verdict::found, offset};
     mark += bytesPerMismatch;
-    if (offset + mismatchesAtFirst * bytesPerMismatch < mark)
-      return {true, restByMemmem(query.sub, query.n, query.begin, place + 1, query.end)};
+    if (offset + mismatchesAtFirst * bytesPerMismatch < mark) return {Verdict::tooMany, offset};
   }
-  return {false, none};
+  return {Verdict::goOn, none};
+}
+
+// The answer of a verdict that is not goOn. memmem is called last, so that
+// the scan needs none of the registers a call in its loop would keep.
+[[gnu::always_inline]] inline size_t answer(const Query& query, const Verdict& verdict) {
+  if (verdict.kind == Verdict::found) return verdict.offset;
+  return restByMemmem(query.sub, query.n, query.begin, query.begin + verdict.offset + 1, query.end);
 }
 
 // Blocks of Lanes::width places, when the text from its beginning holds a
@@ -115,7 +123,8 @@ template <class Lanes>
 // in one more block that ends with the last place and reaches back, the
 // places already looked at masked off.
 template <class Lanes>
-[[gnu::noinline]] size_t scanBlocks(const char* sub, size_t n, const char* begin, const char* end, size_t start) {
+[[gnu::always_inline]] inline size_t scanBlocks(const char* sub, size_t n, const char* begin, const char* end,
+                                                size_t start) {
   const Query query{sub, n, begin, end};
   const char* const lastBlock = query.end - query.n + 1 - Lanes::width;
   const size_t lastOffset = query.n - 1;
@@ -124,13 +133,15 @@ template <class Lanes>
   const char* at = query.begin + start;
   for (; at <= lastBlock; at += Lanes::width) {
     if (uint32_t bits = Lanes::both(Lanes::load(at), first, Lanes::load(at + lastOffset), last)) {
-      if (const Verdict verdict = checkCandidates<Lanes>(query, at, bits, mark); verdict.final) return verdict.offset;
+      const Verdict verdict = checkCandidates<Lanes>(query, at, bits, mark);
+      if (verdict.kind != Verdict::goOn) return answer(query, verdict);
     }
   }
   const unsigned seen = static_cast<unsigned>(at - lastBlock);
   if (seen >= Lanes::width) return none;
   const uint32_t bits = Lanes::both(Lanes::load(lastBlock), first, Lanes::load(lastBlock + lastOffset), last);
-  return checkCandidates<Lanes>(query, lastBlock, bits >> seen << seen, mark).offset;
+  const Verdict verdict = checkCandidates<Lanes>(query, lastBlock, bits >> seen << seen, mark);
+  return verdict.kind == Verdict::goOn ? none : answer(query, verdict);
 }
 
 // The k bytes from p (0 < k < 16) in the first k lanes, zeros after them,
@@ -152,7 +163,7 @@ template <class Lanes>
 // one for the last: sixteen bytes in the text that hold them, or, in a text
 // shorter than that, the text itself. A few places cannot hold enough near
 // misses to need memmem.
-[[gnu::noinline]] size_t scanShort(const char* sub, size_t n, const char* begin, const char* end, size_t start) {
+[[gnu::noinline]] inline size_t scanShort(const char* sub, size_t n, const char* begin, const char* end, size_t start) {
   const Query query{sub, n, begin, end};
   const size_t size = static_cast<size_t>(query.end - query.begin), places = size - query.n + 1 - start;
   const size_t lastStart = start + query.n - 1;
@@ -216,6 +227,33 @@ template <class Lanes>
   return firsts & lasts & ((uint32_t{1} << places) - 1) & fromStart;
 }
 
+// The candidates of a stored text (see FindFrom.h): the bytes equal to the
+// pattern's first byte, and those n - 1 further on equal to its last one,
+// from whole vectors; the lanes past the text hold whatever the storage
+// does, and no place they decide is kept.
+[[gnu::always_inline]] inline uint64_t candidatesInStored(std::string_view sub, std::string_view s) {
+  constexpr size_t width = Lanes16::width;
+  static_assert(storedTextSize <= 2 * width + width / 2);
+  const char* const text = s.data();
+  const size_t n = sub.size(), places = s.size() - n + 1;
+  const __m128i first = Lanes16::splat(sub[0]), last = Lanes16::splat(sub[n - 1]);
+  const __m128i low = Lanes16::load(text);
+  uint64_t firsts = Lanes16::equal(low, first), lasts = Lanes16::equal(low, last);
+  if (s.size() > width) {
+    const __m128i middle = Lanes16::load(text + width);
+    firsts |= uint64_t{Lanes16::equal(middle, first)} << width;
+    lasts |= uint64_t{Lanes16::equal(middle, last)} << width;
+  }
+  if (s.size() > 2 * width) {
+    // The third block overlaps the second, to stay inside the storage.
+    constexpr size_t high = storedTextSize - width;
+    const __m128i top = Lanes16::load(text + high);
+    firsts |= uint64_t{Lanes16::equal(top, first)} << high;
+    lasts |= uint64_t{Lanes16::equal(top, last)} << high;
+  }
+  return firsts & lasts >> (n - 1) & ((uint64_t{1} << places) - 1);
+}
+
 // The candidates that hold the whole pattern.
 [[gnu::always_inline]] inline uint64_t occurrencesAmong(uint64_t candidates, std::string_view sub, std::string_view s) {
   if (sub.size() <= 2) return candidates;  // the first and the last byte are all of it
@@ -235,15 +273,23 @@ template <class Lanes>
   return none;
 }
 
+// The scan in sixteen places a block, where a text holds fewer places than
+// a wider block.
+[[gnu::noinline]] inline size_t scanNarrowBlocks(const char* sub, size_t n, const char* begin, const char* end,
+                                                 size_t start) {
+  return scanBlocks<Lanes16>(sub, n, begin, end, start);
+}
+
 // The search in the widest blocks the text holds; sub is not empty and fits
-// in s from start.
+// in s from start. The scan of the widest ones is part of it: the chain's
+// pages and rows hold enough places for them.
 template <class Lanes>
 size_t searchBlocks(std::string_view sub, std::string_view s, size_t start) {
   const char* const end = s.data() + s.size();
   const size_t places = s.size() - sub.size() + 1;
   if (places >= Lanes::width) return scanBlocks<Lanes>(sub.data(), sub.size(), s.data(), end, start);
   if constexpr (Lanes::width > Lanes16::width)
-    if (places >= Lanes16::width) return scanBlocks<Lanes16>(sub.data(), sub.size(), s.data(), end, start);
+    if (places >= Lanes16::width) return scanNarrowBlocks(sub.data(), sub.size(), s.data(), end, start);
   return scanShort(sub.data(), sub.size(), s.data(), end, start);
 }
 

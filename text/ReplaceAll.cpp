@@ -3,10 +3,11 @@
 #include <bit>
 
 #include "text/FindFrom.h"
+#if defined(__x86_64__)
+#include "text/FindFromScan.h"
+#endif
 
 namespace {
-
-constexpr size_t none = std::string_view::npos;
 
 // The bytes of source from offset to offset + count, without the bounds
 // check of substr: the offsets come from the search.
@@ -34,6 +35,17 @@ void replaceInShort(TText& s, std::string_view source, std::string_view sub, std
   s.replaceStretches(apart(hits, sub.size()), sub.size(), replacement);
 }
 
+// Every occurrence of sub in a text kept in a value, found in whole vectors
+// (see FindFrom.h); 0 for an empty sub or one longer than the text.
+uint64_t occurrencesInValue(std::string_view sub, std::string_view s) {
+  if (sub.empty() || s.size() < sub.size()) return 0;
+#if defined(__x86_64__)
+  return occurrencesAmong(candidatesInStored(sub, s), sub, s);
+#else
+  return occurrencesInShortText(sub, s);
+#endif
+}
+
 // A longer text, searched occurrence by occurrence: each one that accept
 // takes (given the text from it on) is replaced, one it refuses stays and
 // the search goes on a byte further. s is read through source until the end,
@@ -43,7 +55,7 @@ void replaceAccepted(TText& s, std::string_view source, std::string_view sub, st
                      const Accept& accept) {
   TText result;
   size_t kept = 0;
-  for (size_t hit = findOffset(sub, source, 0); hit != none;) {
+  for (size_t hit = findOffset(sub, source, 0); hit != std::string_view::npos;) {
     if (!accept(source.substr(hit))) {
       hit = findOffset(sub, source, hit + 1);
       continue;
@@ -63,12 +75,25 @@ void replaceAccepted(TText& s, std::string_view source, std::string_view sub, st
   replaceAccepted(s, source, sub, replacement, [](std::string_view) { return true; });
 }
 
-}  // namespace
-
-void ReplaceAll(TText& s, std::string_view sub, std::string_view replacement) {
+// A text in a buffer: a cell still in its page, or a longer text.
+[[gnu::noinline]] void replaceInBuffer(TText& s, std::string_view sub, std::string_view replacement) {
   const std::string_view source = s.view();
   if (source.size() <= shortTextSize) return replaceInShort(s, source, sub, replacement);
   replaceInLong(s, source, sub, replacement);
+}
+
+}  // namespace
+
+// The cell a replacer of the chain mostly gets is kept in the value and holds
+// one occurrence at most: that path is one call with no calls inside.
+void ReplaceAll(TText& s, std::string_view sub, std::string_view replacement) {
+  static_assert(TText::inlineStorage >= storedTextSize);
+  if (!s.isInline()) return replaceInBuffer(s, sub, replacement);
+  const uint64_t hits = occurrencesInValue(sub, s.view());
+  if (hits == 0) return;
+  if ((hits & (hits - 1)) == 0)
+    return s.replaceStretch(static_cast<size_t>(std::countr_zero(hits)), sub.size(), replacement);
+  s.replaceStretches(apart(hits, sub.size()), sub.size(), replacement);
 }
 
 void ReplaceAll(TText& s, std::string_view sub, std::string_view replacement, const TReplaceTest& test) {

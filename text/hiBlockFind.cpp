@@ -3,8 +3,8 @@
 #include "text/FindFrom.h"
 
 namespace {
-
 constexpr size_t none = std::string_view::npos;
+}  // namespace
 
 // The working text once blocks are cut: the kept stretches of the incoming
 // text and the inserted texts, left to right.
@@ -12,7 +12,7 @@ class TWorkingText {
  public:
   // wanted: whether anybody will see the result. Nobody does when Done is
   // unlinked, and a title cut from a page would cost a copy of the page.
-  TWorkingText(const TText& source, bool wanted) : source_(source), wanted_(wanted) {}
+  TWorkingText(TText& source, bool wanted) : source_(source), wanted_(wanted) {}
 
   void cut(size_t begin, size_t end, std::string_view insert) {
     if (!wanted_) return;
@@ -21,25 +21,53 @@ class TWorkingText {
     kept_ = end;
     cut_ = true;
   }
+  // Ends the source's life: with nothing cut it is the result, handed on
+  // without another count on its bytes.
   TText finish() {
-    if (!cut_) return source_;  // shares the incoming bytes
+    if (!cut_) return std::move(source_);
     result_.append(source_.view().substr(kept_));
     return std::move(result_);
   }
 
  private:
-  const TText& source_;
+  TText& source_;
   bool wanted_;
   bool cut_ = false;
   size_t kept_ = 0;  // the source from here on is not in the result yet
   TText result_;
 };
 
-}  // namespace
-
 bool THIBlockFind::cutAllowed() const {
   if (!CutFound) return false;
   return !UseCondition || readLinkInteger(dataIn.Condition) != 0;
+}
+
+void THIBlockFind::Search(TData& data, uint16_t) {
+  // A String with nothing after it, taken by an unlinked Text, for a Done
+  // nobody sees (the field finders of a row): searched where it lies, as the
+  // record keeps it anyway, and left there as the rules leave it.
+  if (!dataIn.Text.linked() && !out.Done.linked() && data.kind() == data_str && !data.Next)
+    searchInRecord(data);
+  else
+    searchByTheRules(data);
+}
+
+void THIBlockFind::searchInRecord(TData& data) {
+  // The record is no one else's meanwhile: its other fields are set first,
+  // as deferString would leave them. It is a String with nothing after it.
+  data.IntValue = 0;
+  data.RealValue = 0.0;
+  data.StreamValue = nullptr;
+  data.ArrayValue = nullptr;
+  defer(data, out.Done);
+  if (!fireBlocks(data.StrValue, nullptr)) fireNull(out.NotFound);
+}
+
+void THIBlockFind::searchByTheRules(TData& data) {
+  TText text = readString(data, dataIn.Text);
+  TWorkingText working(text, out.Done.linked());
+  if (!fireBlocks(text, &working)) fireNull(out.NotFound);
+  deferString(data, out.Done, working.finish());
 }
 
 // Every search looks only at bytes at or after the position it resumes from,
@@ -47,17 +75,15 @@ bool THIBlockFind::cutAllowed() const {
 // came in. So each block is a part of the incoming text, sharing its bytes,
 // and the working text is built once, left to right, from the kept pieces and
 // the inserted texts.
-void THIBlockFind::Search(TData& data, uint16_t) {
-  const TText text = readString(data, dataIn.Text);
+bool THIBlockFind::fireBlocks(const TText& text, TWorkingText* working) {
   const std::string_view source = text.view();
   const size_t startLength = StartMarker.size();
   const size_t endLength = EndMarker.size();
-
-  TWorkingText working(text, out.Done.linked());
-  size_t end = none;
-  for (size_t start = findOffset(StartMarker, source, 0); start != none;) {
-    end = findOffset(EndMarker, source, start + startLength);
-    if (end == none) break;
+  size_t start = findOffset(StartMarker, source, 0);
+  if (start == none) return false;
+  while (start != none) {
+    const size_t end = findOffset(EndMarker, source, start + startLength);
+    if (end == none) return false;
     const size_t blockBegin = IncludeMarkers ? start : start + startLength;
     const size_t blockEnd = IncludeMarkers ? end + endLength : end;
     firePart(out.Found, text, blockBegin, blockEnd - blockBegin);
@@ -66,12 +92,10 @@ void THIBlockFind::Search(TData& data, uint16_t) {
     if (!CutFound) {
       resume = end + endLength;
     } else if (cutAllowed()) {
-      working.cut(blockBegin, blockEnd, InsertText);
+      if (working) working->cut(blockBegin, blockEnd, InsertText);
       resume = blockEnd;  // right after the inserted text
     }
     start = findOffset(StartMarker, source, resume);
   }
-  if (end == none) fireNull(out.NotFound);
-
-  deferString(data, out.Done, working.finish());
+  return true;
 }

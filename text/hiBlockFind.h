@@ -4,6 +4,8 @@
 
 #include "elements/Share.h"
 
+class TWorkingText;
+
 // Cuts a text apart at pairs of markers: reports every block that begins with
 // a start marker and ends with the next end marker after it, optionally cuts
 // each reported block out of its working copy (putting InsertText in its
@@ -31,4 +33,10 @@ class THIBlockFind {
 
  private:
   bool cutAllowed() const;
+  void searchInRecord(TData& data);
+  void searchByTheRules(TData& data);
+  // Fires Found for each block of text, cut from working (null when nobody
+  // sees it) where it is cut; answers false when the text holds no block, or
+  // a start marker with no end marker after it.
+  bool fireBlocks(const TText& text, TWorkingText* working);
 };

@@ -52,22 +52,25 @@ void THIReplace::Replace(TData& data, uint16_t) {
 }
 
 void THIReplace::replaceInRecord(TData& data) {
-  // Most replacers of the chain have their pattern and replacement as
-  // properties: no texts to read them into.
-  if (!dataIn.Pattern.linked() && !dataIn.Replacement.linked()) {
-    ReplaceAll(data.StrValue, Pattern, Replacement);
-  } else {
-    TText patternRead, replacementRead;
-    const std::string_view pattern = readAfterText(dataIn.Pattern, Pattern, patternRead);
-    const std::string_view replacement = readAfterText(dataIn.Replacement, Replacement, replacementRead);
-    ReplaceAll(data.StrValue, pattern, replacement);
-  }
-  // What deferString would leave: the text and nothing else.
+  // What deferString would leave: the text and nothing else. The text comes
+  // last, as nothing else reads the record meanwhile.
   data.IntValue = 0;
   data.RealValue = 0.0;
   data.StreamValue = nullptr;
   data.ArrayValue = nullptr;
   defer(data, out.Result);
+  // Most replacers of the chain have their pattern and replacement as
+  // properties: no texts to read them into, and the rewrite ends the call.
+  if (!dataIn.Pattern.linked() && !dataIn.Replacement.linked()) return ReplaceAll(data.StrValue, Pattern, Replacement);
+  replaceWithLinked(data.StrValue);
+}
+
+// Out of line: its texts would cost every call of the path above a frame.
+[[gnu::noinline]] void THIReplace::replaceWithLinked(TText& text) {
+  TText patternRead, replacementRead;
+  const std::string_view pattern = readAfterText(dataIn.Pattern, Pattern, patternRead);
+  const std::string_view replacement = readAfterText(dataIn.Replacement, Replacement, replacementRead);
+  ReplaceAll(text, pattern, replacement);
 }
 
 void THIReplace::replaceByTheRules(TData& data) {

@@ -28,5 +28,6 @@ class THIReplace {
 
  private:
   void replaceInRecord(TData& data);
+  void replaceWithLinked(TText& text);
   void replaceByTheRules(TData& data);
 };

@@ -169,10 +169,11 @@ BlockFindOutcome runBlockFind(const BlockFindCase& c) {
   finder.dataIn.Condition = linkTo<&TScript::Value>(condition);
   finder.out.Found = linkTo<&TRecorder::Take>(recorder, foundOutput);
   finder.out.NotFound = linkTo<&TRecorder::Take>(recorder, notFoundOutput);
-  finder.out.Done = linkTo<&TRecorder::Take>(recorder, doneOutput);
+  if (c.doneLinked) finder.out.Done = linkTo<&TRecorder::Take>(recorder, doneOutput);
 
   TData data = dtString(c.text);
   callEvent(linkTo<&THIBlockFind::Search>(finder), data);
+  if (!c.doneLinked) recorder.log.push_back({doneOutput, data});
   BlockFindOutcome outcome = outcomeOf(recorder);
   outcome.conditionReads = condition.reads;
   return outcome;

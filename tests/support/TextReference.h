@@ -58,6 +58,9 @@ struct BlockFindCase {
   std::string text, startMarker, endMarker, insertText;
   bool includeMarkers = false, cutFound = false, useCondition = false;
   std::vector<int32_t> conditions;  // what Condition reads, in turn; 0 past the end
+  // Unlinked, nobody sees Done: its text is then what the incoming record
+  // holds once the search is over.
+  bool doneLinked = true;
 };
 
 struct BlockFindOutcome {

@@ -53,6 +53,7 @@ struct Lanes16 {
   static uint32_t both(Vector a, Vector b, Vector c, Vector d) {
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(c, d))));
   }
+  static bool neither(Vector a, Vector b, Vector c, Vector d) { return both(a, b, c, d) == 0; }
   static constexpr uint32_t all = 0xffff;
 };
 
@@ -132,10 +133,11 @@ template <class Lanes>
   size_t mark = start;
   const char* at = query.begin + start;
   for (; at <= lastBlock; at += Lanes::width) {
-    if (uint32_t bits = Lanes::both(Lanes::load(at), first, Lanes::load(at + lastOffset), last)) {
-      const Verdict verdict = checkCandidates<Lanes>(query, at, bits, mark);
-      if (verdict.kind != Verdict::goOn) return answer(query, verdict);
-    }
+    // Most blocks hold no candidate: asked first without making the mask.
+    const typename Lanes::Vector firsts = Lanes::load(at), lasts = Lanes::load(at + lastOffset);
+    if (Lanes::neither(firsts, first, lasts, last)) continue;
+    const Verdict verdict = checkCandidates<Lanes>(query, at, Lanes::both(firsts, first, lasts, last), mark);
+    if (verdict.kind != Verdict::goOn) return answer(query, verdict);
   }
   const unsigned seen = static_cast<unsigned>(at - lastBlock);
   if (seen >= Lanes::width) return none;

@@ -143,16 +143,21 @@ class TText {
       if (three) std::memcpy(to + chunk, middle, chunk);
       std::memcpy(to + size - chunk, tail, chunk);
     };
-    if (size >= 16)
-      move(std::integral_constant<size_t, 16>{});
-    else if (size >= 8)
-      move(std::integral_constant<size_t, 8>{});
-    else if (size >= 4)
-      move(std::integral_constant<size_t, 4>{});
-    else if (size >= 2)
-      move(std::integral_constant<size_t, 2>{});
-    else if (size == 1)
+    // Chosen in two or three tests whatever the size: the pieces of a row
+    // are of every size, an empty one (a stretch removed) as often as any.
+    if (size >= 8) {
+      if (size >= 16)
+        move(std::integral_constant<size_t, 16>{});
+      else
+        move(std::integral_constant<size_t, 8>{});
+    } else if (size >= 2) {
+      if (size >= 4)
+        move(std::integral_constant<size_t, 4>{});
+      else
+        move(std::integral_constant<size_t, 2>{});
+    } else if (size == 1) {
       to[0] = from[0];  // a loop here would become a call to memcpy
+    }
   }
   // Both leave the buffer as it is: they are for a text that has none.
   void putInline(std::string_view bytes) {

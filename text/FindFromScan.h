@@ -48,7 +48,12 @@ struct Lanes16 {
   using Vector = __m128i;
 
   static Vector load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-  static Vector splat(char c) { return _mm_set1_epi8(c); }
+  // The byte in four lanes by one multiplication, then in all of them: the
+  // unpacking _mm_set1_epi8 becomes in SSE2 takes one step more, and every
+  // short search makes two of these.
+  static Vector splat(char c) {
+    return _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(uint32_t{static_cast<uint8_t>(c)} * 0x01010101u)), 0);
+  }
   static uint32_t equal(Vector a, Vector b) { return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))); }
   static uint32_t both(Vector a, Vector b, Vector c, Vector d) {
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(c, d))));

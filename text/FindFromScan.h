@@ -162,7 +162,9 @@ template <class Lanes, Reach reach>
     // Most blocks hold no candidate: asked first without making the mask.
     const typename Lanes::Vector firsts = Lanes::load(at), lasts = Lanes::load(at + lastOffset);
     if (Lanes::neither(firsts, first, lasts, last)) continue;
-    const Verdict verdict = checkCandidates<Lanes, reach>(query, at, Lanes::both(firsts, first, lasts, last), mark);
+    const uint32_t bits = Lanes::both(firsts, first, lasts, last);
+    if (bits == 0) __builtin_unreachable();  // the test has just found one: no need to ask again
+    const Verdict verdict = checkCandidates<Lanes, reach>(query, at, bits, mark);
     if (verdict.kind != Verdict::goOn) return answer(query, verdict);
   }
   const unsigned seen = static_cast<unsigned>(at - lastBlock);

@@ -1,6 +1,5 @@
 #include "elements/SharedText.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -30,12 +29,7 @@ TText TText::substr(size_t offset, size_t count) const {
   return part;
 }
 
-void TText::assignPart(const TText& whole, size_t offset, size_t count) {
-  const std::string_view bytes = whole.view();
-  if (offset >= bytes.size()) return clear();
-  const size_t size = std::min(count, bytes.size() - offset);
-  // The bounds are known here: no substr to check them again.
-  if (!whole.buffer_ || size <= inlineCapacity) return assign({bytes.data() + offset, size});
+void TText::sharePart(const TText& whole, size_t offset, size_t size) {
   buffer_ = whole.buffer_;
   part_ = {whole.part_.offset + offset, size};
 }

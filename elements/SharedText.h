@@ -13,6 +13,7 @@
 // copy shows. Buffers are shared between threads only through their counts,
 // which are atomic; a text itself belongs to one thread at a time.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -58,8 +59,17 @@ class TText {
   TText substr(size_t offset, size_t count = npos) const;
   // Makes this text part of another one (not itself), as substr gives it,
   // where this value lies: a part handed on at once is not copied out of a
-  // fresh value, whose bytes the processor could not forward yet.
-  void assignPart(const TText& whole, size_t offset, size_t count);
+  // fresh value, whose bytes the processor could not forward yet. Inline:
+  // every block a finder reports is made this way, most of them cells
+  // copied into the value.
+  void assignPart(const TText& whole, size_t offset, size_t count) {
+    const std::string_view bytes = whole.view();
+    if (offset >= bytes.size()) return clear();
+    const size_t size = std::min(count, bytes.size() - offset);
+    // The bounds are known here: no substr to check them again.
+    if (!whole.buffer_ || size <= inlineCapacity) return assign({bytes.data() + offset, size});
+    sharePart(whole, offset, size);
+  }
 
   // The bytes for writing. They are copied first unless this text alone holds
   // its whole buffer (a short text moves into one); the text then shows
@@ -143,16 +153,21 @@ class TText {
       if (three) std::memcpy(to + chunk, middle, chunk);
       std::memcpy(to + size - chunk, tail, chunk);
     };
-    if (size >= 16)
-      move(std::integral_constant<size_t, 16>{});
-    else if (size >= 8)
-      move(std::integral_constant<size_t, 8>{});
-    else if (size >= 4)
-      move(std::integral_constant<size_t, 4>{});
-    else if (size >= 2)
-      move(std::integral_constant<size_t, 2>{});
-    else if (size == 1)
+    // Chosen in two or three tests whatever the size: the pieces of a row
+    // are of every size, an empty one (a stretch removed) as often as any.
+    if (size >= 8) {
+      if (size >= 16)
+        move(std::integral_constant<size_t, 16>{});
+      else
+        move(std::integral_constant<size_t, 8>{});
+    } else if (size >= 2) {
+      if (size >= 4)
+        move(std::integral_constant<size_t, 4>{});
+      else
+        move(std::integral_constant<size_t, 2>{});
+    } else if (size == 1) {
       to[0] = from[0];  // a loop here would become a call to memcpy
+    }
   }
   // Both leave the buffer as it is: they are for a text that has none.
   void putInline(std::string_view bytes) {
@@ -160,6 +175,8 @@ class TText {
     moveShort(inline_, bytes.data(), bytes.size());
   }
   void putInBuffer(std::string_view bytes);
+  // size bytes of whole's buffer from offset, sharing it.
+  void sharePart(const TText& whole, size_t offset, size_t size);
   void appendToBuffer(std::string_view bytes);
   void replaceInBuffer(std::string_view bytes, uint64_t starts, size_t length, std::string_view with, size_t size);
 

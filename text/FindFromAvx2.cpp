@@ -26,6 +26,10 @@ struct Lanes32 {
     return static_cast<uint32_t>(
         _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, b), _mm256_cmpeq_epi8(c, d))));
   }
+  // Whether no lane has a equal to b and c equal to d: one test, no mask.
+  static bool neither(Vector a, Vector b, Vector c, Vector d) {
+    return _mm256_testz_si256(_mm256_cmpeq_epi8(a, b), _mm256_cmpeq_epi8(c, d)) != 0;
+  }
   static constexpr uint32_t all = 0xffffffff;
 };
 

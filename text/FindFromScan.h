@@ -48,28 +48,55 @@ struct Lanes16 {
   using Vector = __m128i;
 
   static Vector load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-  static Vector splat(char c) { return _mm_set1_epi8(c); }
+  // The byte in four lanes by one multiplication, then in all of them: the
+  // unpacking _mm_set1_epi8 becomes in SSE2 takes one step more, and every
+  // short search makes two of these.
+  static Vector splat(char c) {
+    return _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(uint32_t{static_cast<uint8_t>(c)} * 0x01010101u)), 0);
+  }
   static uint32_t equal(Vector a, Vector b) { return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))); }
   static uint32_t both(Vector a, Vector b, Vector c, Vector d) {
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(c, d))));
   }
+  static bool neither(Vector a, Vector b, Vector c, Vector d) { return both(a, b, c, d) == 0; }
   static constexpr uint32_t all = 0xffff;
 };
 
+// The patterns by length, as the comparison of a candidate tells them
+// apart: a scan made for one length class compares each candidate without
+// asking the length again.
+enum class Reach { upTo3, upTo7, upTo15, belowWidth, beyond };
+
 // Whether the n bytes at a and b, whose first and last ones are known to be
-// equal, are equal, in loads that overlap rather than a call: the patterns
-// are mostly a few bytes long.
+// equal, are equal, for an n of the class reach, in loads that overlap
+// rather than a call: the patterns are mostly a few bytes long.
+template <class Lanes, Reach reach>
+[[gnu::always_inline]] inline bool sameBytesOf(const char* a, const char* b, size_t n) {
+  if constexpr (reach == Reach::upTo3) {
+    return n < 3 || a[1] == b[1];
+  } else if constexpr (reach == Reach::upTo7) {
+    return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+  } else if constexpr (reach == Reach::upTo15) {
+    return load64(a) == load64(b) && load64(a + n - 8) == load64(b + n - 8);
+  } else if constexpr (reach == Reach::belowWidth) {
+    return sameBytesOf<Lanes16, Reach::beyond>(a, b, n);
+  } else {
+    for (size_t i = 0; i + Lanes::width < n; i += Lanes::width)
+      if (Lanes::equal(Lanes::load(a + i), Lanes::load(b + i)) != Lanes::all) return false;
+    const size_t tail = n - Lanes::width;
+    return Lanes::equal(Lanes::load(a + tail), Lanes::load(b + tail)) == Lanes::all;
+  }
+}
+
+// The same for any n.
 template <class Lanes>
 [[gnu::always_inline]] inline bool sameBytes(const char* a, const char* b, size_t n) {
-  if (n < 4) return n < 3 || a[1] == b[1];
-  if (n < 8) return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
-  if (n < 16) return load64(a) == load64(b) && load64(a + n - 8) == load64(b + n - 8);
+  if (n < 4) return sameBytesOf<Lanes, Reach::upTo3>(a, b, n);
+  if (n < 8) return sameBytesOf<Lanes, Reach::upTo7>(a, b, n);
+  if (n < 16) return sameBytesOf<Lanes, Reach::upTo15>(a, b, n);
   if constexpr (Lanes::width > Lanes16::width)
-    if (n < Lanes::width) return sameBytes<Lanes16>(a, b, n);
-  for (size_t i = 0; i + Lanes::width < n; i += Lanes::width)
-    if (Lanes::equal(Lanes::load(a + i), Lanes::load(b + i)) != Lanes::all) return false;
-  const size_t tail = n - Lanes::width;
-  return Lanes::equal(Lanes::load(a + tail), Lanes::load(b + tail)) == Lanes::all;
+    if (n < Lanes::width) return sameBytesOf<Lanes, Reach::belowWidth>(a, b, n);
+  return sameBytesOf<Lanes, Reach::beyond>(a, b, n);
 }
 
 // The text searched and the pattern, sub not empty and fitting in the text.
@@ -99,12 +126,12 @@ struct Verdict {
 // search began plus bytesPerMismatch for each place that was no match: once
 // the places passed are too few for the mismatches (mismatchesAtFirst plus
 // one per bytesPerMismatch), the rest goes to memmem.
-template <class Lanes>
+template <class Lanes, Reach reach>
 [[gnu::always_inline]] inline Verdict checkCandidates(const Query& query, const char* at, uint32_t bits, size_t& mark) {
   for (; bits != 0; bits &= bits - 1) {
     const char* place = at + __builtin_ctz(bits);
     const size_t offset = static_cast<size_t>(place - query.begin);
-    if (sameBytes<Lanes>(place, query.sub, query.n)) return {Verdict::found, offset};
+    if (sameBytesOf<Lanes, reach>(place, query.sub, query.n)) return {Verdict::found, offset};
     mark += bytesPerMismatch;
     if (offset + mismatchesAtFirst * bytesPerMismatch < mark) return {Verdict::tooMany, offset};
   }
@@ -122,7 +149,7 @@ template <class Lanes>
 // whole block of places. The last places, fewer than a block, are looked at
 // in one more block that ends with the last place and reaches back, the
 // places already looked at masked off.
-template <class Lanes>
+template <class Lanes, Reach reach>
 [[gnu::always_inline]] inline size_t scanBlocks(const char* sub, size_t n, const char* begin, const char* end,
                                                 size_t start) {
   const Query query{sub, n, begin, end};
@@ -132,16 +159,31 @@ template <class Lanes>
   size_t mark = start;
   const char* at = query.begin + start;
   for (; at <= lastBlock; at += Lanes::width) {
-    if (uint32_t bits = Lanes::both(Lanes::load(at), first, Lanes::load(at + lastOffset), last)) {
-      const Verdict verdict = checkCandidates<Lanes>(query, at, bits, mark);
-      if (verdict.kind != Verdict::goOn) return answer(query, verdict);
-    }
+    // Most blocks hold no candidate: asked first without making the mask.
+    const typename Lanes::Vector firsts = Lanes::load(at), lasts = Lanes::load(at + lastOffset);
+    if (Lanes::neither(firsts, first, lasts, last)) continue;
+    const uint32_t bits = Lanes::both(firsts, first, lasts, last);
+    if (bits == 0) __builtin_unreachable();  // the test has just found one: no need to ask again
+    const Verdict verdict = checkCandidates<Lanes, reach>(query, at, bits, mark);
+    if (verdict.kind != Verdict::goOn) return answer(query, verdict);
   }
   const unsigned seen = static_cast<unsigned>(at - lastBlock);
   if (seen >= Lanes::width) return none;
   const uint32_t bits = Lanes::both(Lanes::load(lastBlock), first, Lanes::load(lastBlock + lastOffset), last);
-  const Verdict verdict = checkCandidates<Lanes>(query, lastBlock, bits >> seen << seen, mark);
+  const Verdict verdict = checkCandidates<Lanes, reach>(query, lastBlock, bits >> seen << seen, mark);
   return verdict.kind == Verdict::goOn ? none : answer(query, verdict);
+}
+
+// scanBlocks made for the length class of n, chosen once a search.
+template <class Lanes>
+[[gnu::always_inline]] inline size_t scanBlocksFor(const char* sub, size_t n, const char* begin, const char* end,
+                                                   size_t start) {
+  if (n < 4) return scanBlocks<Lanes, Reach::upTo3>(sub, n, begin, end, start);
+  if (n < 8) return scanBlocks<Lanes, Reach::upTo7>(sub, n, begin, end, start);
+  if (n < 16) return scanBlocks<Lanes, Reach::upTo15>(sub, n, begin, end, start);
+  if constexpr (Lanes::width > Lanes16::width)
+    if (n < Lanes::width) return scanBlocks<Lanes, Reach::belowWidth>(sub, n, begin, end, start);
+  return scanBlocks<Lanes, Reach::beyond>(sub, n, begin, end, start);
 }
 
 // The k bytes from p (0 < k < 16) in the first k lanes, zeros after them,
@@ -277,7 +319,7 @@ template <class Lanes>
 // a wider block.
 [[gnu::noinline]] inline size_t scanNarrowBlocks(const char* sub, size_t n, const char* begin, const char* end,
                                                  size_t start) {
-  return scanBlocks<Lanes16>(sub, n, begin, end, start);
+  return scanBlocksFor<Lanes16>(sub, n, begin, end, start);
 }
 
 // The search in the widest blocks the text holds; sub is not empty and fits
@@ -287,7 +329,7 @@ template <class Lanes>
 size_t searchBlocks(std::string_view sub, std::string_view s, size_t start) {
   const char* const end = s.data() + s.size();
   const size_t places = s.size() - sub.size() + 1;
-  if (places >= Lanes::width) return scanBlocks<Lanes>(sub.data(), sub.size(), s.data(), end, start);
+  if (places >= Lanes::width) return scanBlocksFor<Lanes>(sub.data(), sub.size(), s.data(), end, start);
   if constexpr (Lanes::width > Lanes16::width)
     if (places >= Lanes16::width) return scanNarrowBlocks(sub.data(), sub.size(), s.data(), end, start);
   return scanShort(sub.data(), sub.size(), s.data(), end, start);

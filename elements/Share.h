@@ -198,6 +198,20 @@ inline TText& makeString(TData& data) {
   setString(data, TText());
   return data.StrValue;
 }
+// Whether the record is a String with nothing after it: an element taking
+// it by an unlinked input may work on its text where it lies, as the record
+// is where the text goes on anyway.
+inline bool isLoneString(const TData& data) { return data.kind() == data_str && !data.Next; }
+// Ends an input point that works on a lone String where it lies: the record
+// becomes what deferString would leave with that text. It may come before
+// the work on the text: nothing else reads the record meanwhile.
+inline void deferOwnString(TData& data, const TLink& output) {
+  data.IntValue = 0;
+  data.RealValue = 0.0;
+  data.StreamValue = nullptr;
+  data.ArrayValue = nullptr;
+  defer(data, output);
+}
 // The same as deferValue(data, output, dtString(text)): the text tools end
 // every run with it.
 inline void deferString(TData& data, const TLink& output, TText text) {

@@ -46,20 +46,14 @@ void THIBlockFind::Search(TData& data, uint16_t) {
   // A String with nothing after it, taken by an unlinked Text, for a Done
   // nobody sees (the field finders of a row): searched where it lies, as the
   // record keeps it anyway, and left there as the rules leave it.
-  if (!dataIn.Text.linked() && !out.Done.linked() && data.kind() == data_str && !data.Next)
+  if (!dataIn.Text.linked() && !out.Done.linked() && isLoneString(data))
     searchInRecord(data);
   else
     searchByTheRules(data);
 }
 
 void THIBlockFind::searchInRecord(TData& data) {
-  // The record is no one else's meanwhile: its other fields are set first,
-  // as deferString would leave them. It is a String with nothing after it.
-  data.IntValue = 0;
-  data.RealValue = 0.0;
-  data.StreamValue = nullptr;
-  data.ArrayValue = nullptr;
-  defer(data, out.Done);
+  deferOwnString(data, out.Done);
   if (!fireBlocks(data.StrValue, nullptr)) fireNull(out.NotFound);
 }
 

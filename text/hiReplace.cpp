@@ -45,20 +45,14 @@ inline std::string_view readAfterText(const TLink& input, const std::string& pro
 void THIReplace::Replace(TData& data, uint16_t) {
   // A String with nothing after it, taken by an unlinked Text, is rewritten
   // where it stands: the record is where the result goes anyway.
-  if (!dataIn.Text.linked() && !dataIn.Skip.linked() && data.kind() == data_str && !data.Next)
+  if (!dataIn.Text.linked() && !dataIn.Skip.linked() && isLoneString(data))
     replaceInRecord(data);
   else
     replaceByTheRules(data);
 }
 
 void THIReplace::replaceInRecord(TData& data) {
-  // What deferString would leave: the text and nothing else. The text comes
-  // last, as nothing else reads the record meanwhile.
-  data.IntValue = 0;
-  data.RealValue = 0.0;
-  data.StreamValue = nullptr;
-  data.ArrayValue = nullptr;
-  defer(data, out.Result);
+  deferOwnString(data, out.Result);
   // Most replacers of the chain have their pattern and replacement as
   // properties: no texts to read them into, and the rewrite ends the call.
   if (!dataIn.Pattern.linked() && !dataIn.Replacement.linked()) return ReplaceAll(data.StrValue, Pattern, Replacement);

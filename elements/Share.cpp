@@ -176,16 +176,27 @@ void share_detail::takeNextOfChain(TData& incoming) {
 
 namespace {
 
-// The value as text, moving a String out: the callers throw the value away
-// next.
-TText takeText(TData& value) { return value.kind() == data_str ? std::move(value.StrValue) : toText(value); }
+// The value as text, moving a String out, into text: the callers throw the
+// value away next, and a String, the usual case, moves straight into the
+// caller's result. Inlined: the string rule runs it a dozen times a row.
+[[gnu::always_inline]] inline void moveText(TData& value, TText& text) {
+  if (value.kind() == data_str)
+    text = std::move(value.StrValue);
+  else
+    text = toText(value);
+}
 
-// Steps 3 and 4 of the string rule.
-TText takeIncomingText(TData& incoming) {
-  if (incoming.isNull()) return {};
-  TText text = takeText(incoming);
-  consume(incoming);
+TText takeText(TData& value) {
+  TText text;
+  moveText(value, text);
   return text;
+}
+
+// Steps 3 and 4 of the string rule, into text, which is empty.
+[[gnu::always_inline]] inline void takeIncomingText(TData& incoming, TText& text) {
+  if (incoming.isNull()) return;
+  moveText(incoming, text);
+  consume(incoming);
 }
 
 }  // namespace
@@ -196,7 +207,9 @@ TText readString(TData& incoming, const TLink& input, const TText& fallback) {
     if (pullUnlessBreak(input, pulled)) return takeText(pulled);
   }
   if (!fallback.empty()) return fallback;
-  return takeIncomingText(incoming);
+  TText text;
+  takeIncomingText(incoming, text);
+  return text;
 }
 
 TText readString(TData& incoming, const TLink& input) {
@@ -204,18 +217,11 @@ TText readString(TData& incoming, const TLink& input) {
   if (input.linked()) {
     TData pulled;
     if (pullUnlessBreak(input, pulled)) {
-      text = takeText(pulled);
+      moveText(pulled, text);
       return text;
     }
   }
-  // The usual case, a String, moves straight into the result.
-  if (incoming.kind() == data_str) {
-    text = std::move(incoming.StrValue);
-    consume(incoming);
-  } else if (!incoming.isNull()) {
-    text = toText(incoming);
-    consume(incoming);
-  }
+  takeIncomingText(incoming, text);
   return text;
 }
 

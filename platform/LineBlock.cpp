@@ -29,9 +29,7 @@ void LineBlock::append(const LineBlock& other) {
 }
 
 void LineBlock::replaceLastByte(char byte) {
-  if (empty()) return;
-  const size_t begin = size() == 1 ? 0 : ends_[size() - 2];
-  if (ends_.back() > begin) bytes_[ends_.back() - 1] = byte;
+  if (!empty() && !back().empty()) bytes_[ends_.back() - 1] = byte;
 }
 
 void LineBlock::clear() {

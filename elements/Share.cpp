@@ -103,20 +103,20 @@ int fontHeight(int points, int dpi) { return (points * dpi + 36) / -72; }
 void callEvent(const TLink& link, TData& data) { eventRoutine(link, data); }
 void pullData(const TLink& link, TData& data) { pullRoutine(link, data); }
 
-namespace share_detail {
-bool livePulls = false;
-}  // namespace share_detail
+// A lent text stands for a live pull only.
+const TText* lentText(const TLink& input) {
+  if (!input.Lend || pullRoutine != livePull) return nullptr;
+  return input.Lend(input.Target, input.Index);
+}
 
 void goLive() {
   eventRoutine = liveEvent;
   pullRoutine = livePull;
-  share_detail::livePulls = true;
 }
 
 void goInert() {
   eventRoutine = inertEvent;
   pullRoutine = inertPull;
-  share_detail::livePulls = false;
 }
 
 bool isLive() { return eventRoutine == liveEvent; }

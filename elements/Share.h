@@ -244,9 +244,6 @@ void runStartHandlers();
 
 namespace share_detail {
 [[gnu::noinline]] void takeNextOfChain(TData& incoming);
-// Whether the routines are live, switched with them: a lent text stands for
-// a live pull only.
-extern bool livePulls;
 }  // namespace share_detail
 
 // The incoming value gives way to the next one of its chain, or becomes NULL.
@@ -275,10 +272,7 @@ int32_t readLinkInteger(const TLink& input);
 // The text a pull of input would give as a String, lent where its data
 // output keeps it, or null when the output does not lend it now; also null
 // while the routines are inert. Valid until the caller runs anything else.
-inline const TText* lentText(const TLink& input) {
-  if (!input.Lend || !share_detail::livePulls) return nullptr;
-  return input.Lend(input.Target, input.Index);
-}
+const TText* lentText(const TLink& input);
 
 // The texts of a row of inputs read in order by the string rule, for a caller
 // that looks at them once all are read: each as it stood when it was read.

@@ -20,8 +20,8 @@ void THIEdit::applyKindProperties() {
   // The handler comes after the initial text, so that text reports nothing.
   edit()->setText(InitialText);
   text_ = TText(std::string_view(edit()->text()));
-  edit()->setChangedHandler([this] {
-    text_.assign(edit()->text());
+  edit()->setChangedHandler([this](std::string_view text) {
+    text_.assign(text);
     if (out.Changed.linked()) fireString(out.Changed, text_);
   });
 }

@@ -98,8 +98,12 @@ class Edit : public Control {
   // Good until the text next changes.
   virtual const Bytes& text() const = 0;
   virtual int caretPosition() const = 0;
-  // One call per change report, typed or set.
-  virtual void setChangedHandler(std::function<void()> handler) = 0;
+  // One call per change report, typed or set, with the text the control
+  // holds then: the bytes text() gives, good as long as those are. They are
+  // handed over as the handler runs on every text the chain sets, and would
+  // otherwise ask for them at once.
+  using ChangedHandler = std::function<void(std::string_view text)>;
+  virtual void setChangedHandler(ChangedHandler handler) = 0;
 };
 
 // One line of plain text (never rich text, "&" is no mnemonic) that sizes

@@ -222,7 +222,7 @@ TEST_F(HeadlessTest, TypingReportsEachPrefixAndTypingNothingEmptiesTheField) {
   HeadlessEdit& edit = asHeadless(*headless.createForm()->createEdit());
   edit.setText("old");
   std::vector<Bytes> reports;
-  edit.setChangedHandler([&] { reports.push_back(edit.text()); });
+  edit.setChangedHandler([&](std::string_view text) { reports.emplace_back(text); });
   edit.type("abc");
   edit.type("");
   EXPECT_EQ(reports, (std::vector<Bytes>{"a", "ab", "abc", ""}));
@@ -234,12 +234,12 @@ TEST_F(HeadlessTest, TypingReportsEachPrefixAndTypingNothingEmptiesTheField) {
 TEST_F(HeadlessTest, AChangeHandlerMayReplaceItselfInsideItsReport) {
   HeadlessEdit& edit = asHeadless(*headless.createForm()->createEdit());
   std::vector<Bytes> reports;
-  auto last = [&] { reports.push_back("last " + edit.text()); };
-  auto inner = [&, name = Bytes("inner ")] {
+  auto last = [&](std::string_view) { reports.push_back("last " + edit.text()); };
+  auto inner = [&, name = Bytes("inner ")](std::string_view) {
     edit.setChangedHandler(last);
     reports.push_back(name + edit.text());
   };
-  edit.setChangedHandler([&, name = Bytes("first ")] {
+  edit.setChangedHandler([&, name = Bytes("first ")](std::string_view) {
     edit.setChangedHandler(inner);
     edit.setText("nested");
     reports.push_back(name + edit.text());  // its own capture, after both replacements

@@ -134,7 +134,7 @@ TEST_F(QtBackend, HiddenEditKeepsItsTextAndCaretAndShowsThemWhenShown) {
   driver.type(*edit, "abc");
   edit->setVisible(false);
   std::vector<Bytes> reports;
-  edit->setChangedHandler([&] { reports.push_back(edit->text()); });
+  edit->setChangedHandler([&](std::string_view text) { reports.emplace_back(text); });
   edit->setText(konec + "/?id=1");
   edit->setText(konec + "/?id=1");
   EXPECT_EQ(reports, (std::vector<Bytes>{konec + "/?id=1", konec + "/?id=1"}));
@@ -154,8 +154,8 @@ TEST_F(QtBackend, AChangeHandlerMayReplaceItselfInsideItsReport) {
   Edit* edit = form->createEdit();
   edit->setVisible(false);
   std::vector<Bytes> reports;
-  auto next = [&] { reports.push_back("next " + edit->text()); };
-  edit->setChangedHandler([&, first = Bytes("first ")] {
+  auto next = [&](std::string_view) { reports.push_back("next " + edit->text()); };
+  edit->setChangedHandler([&, first = Bytes("first ")](std::string_view) {
     edit->setChangedHandler(next);
     reports.push_back(first + edit->text());  // its own capture, after the replacement
   });

@@ -34,7 +34,7 @@ void HeadlessEdit::reportChange() {
   Handler* handler = changedHandler_.get();
   if (!handler) return;
   ++reporting_;
-  (*handler)();
+  (*handler)(text_);
   if (--reporting_ == 0) retired_.clear();
 }
 

@@ -14,7 +14,7 @@ class HeadlessEdit final : public HeadlessControl<Edit> {
   void setText(std::string_view text) override;
   const Bytes& text() const override { return text_; }
   int caretPosition() const override { return caret_; }
-  void setChangedHandler(std::function<void()> handler) override;
+  void setChangedHandler(ChangedHandler handler) override;
 
   // ---- The user's side
   // Typing replaces the whole text: the user selects it all and types text
@@ -26,7 +26,7 @@ class HeadlessEdit final : public HeadlessControl<Edit> {
  private:
   void reportChange();
 
-  using Handler = std::function<void()>;
+  using Handler = ChangedHandler;
 
   Bytes text_;
   int caret_ = 0;

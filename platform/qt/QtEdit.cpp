@@ -79,8 +79,8 @@ const Bytes& QtEdit::text() const {
   return bytes_;
 }
 
-void QtEdit::setChangedHandler(std::function<void()> handler) {
-  changedHandler_ = handler ? std::make_shared<const std::function<void()>>(std::move(handler)) : nullptr;
+void QtEdit::setChangedHandler(ChangedHandler handler) {
+  changedHandler_ = handler ? std::make_shared<const ChangedHandler>(std::move(handler)) : nullptr;
 }
 
 void QtEdit::setVisible(bool visible) {
@@ -102,8 +102,8 @@ void QtEdit::catchUp() {
 
 void QtEdit::reportChange() {
   // Held for the report: the handler may replace itself.
-  std::shared_ptr<const std::function<void()>> handler = changedHandler_;
-  if (handler) (*handler)();
+  std::shared_ptr<const ChangedHandler> handler = changedHandler_;
+  if (handler) (*handler)(text());
 }
 
 }  // namespace platform

@@ -16,7 +16,7 @@ class QtEdit final : public QtWidgetControl<Edit> {
   void setText(std::string_view text) override;
   const Bytes& text() const override;
   int caretPosition() const override { return behind_ ? pendingCaret_ : line().cursorPosition(); }
-  void setChangedHandler(std::function<void()> handler) override;
+  void setChangedHandler(ChangedHandler handler) override;
   void setVisible(bool visible) override;
 
  protected:
@@ -30,7 +30,7 @@ class QtEdit final : public QtWidgetControl<Edit> {
   void reportChange();
 
   // Shared with the report under way: the handler may replace itself.
-  std::shared_ptr<const std::function<void()>> changedHandler_;
+  std::shared_ptr<const ChangedHandler> changedHandler_;
 
   // A QLineEdit lays out each text it is given, seen or not. A field hidden
   // by its own flag (one that only holds a value between two steps) keeps

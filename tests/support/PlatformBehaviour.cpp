@@ -34,11 +34,14 @@ std::string driverName(const ::testing::TestParamInfo<PlatformDriverFactory>& in
 
 namespace {
 
-// Every text an edit reports, in order.
+// Every text an edit reports, in order; each the one the edit then holds.
 struct ChangeLog {
   std::vector<Bytes> texts;
   void watch(Edit& edit) {
-    edit.setChangedHandler([this, &edit] { texts.push_back(edit.text()); });
+    edit.setChangedHandler([this, &edit](std::string_view text) {
+      EXPECT_EQ(text, edit.text());
+      texts.emplace_back(text);
+    });
   }
 };
 

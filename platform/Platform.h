@@ -96,7 +96,7 @@ class Edit : public Control {
   // report before returning, also when the text stays the same.
   virtual void setText(std::string_view text) = 0;
   // Good until the text next changes.
-  virtual const Bytes& text() const = 0;
+  virtual std::string_view text() const = 0;
   virtual int caretPosition() const = 0;
   // One call per change report, typed or set, with the text the control
   // holds then: the bytes text() gives, good as long as those are. They are

@@ -234,15 +234,15 @@ TEST_F(HeadlessTest, TypingReportsEachPrefixAndTypingNothingEmptiesTheField) {
 TEST_F(HeadlessTest, AChangeHandlerMayReplaceItselfInsideItsReport) {
   HeadlessEdit& edit = asHeadless(*headless.createForm()->createEdit());
   std::vector<Bytes> reports;
-  auto last = [&](std::string_view) { reports.push_back("last " + edit.text()); };
+  auto last = [&](std::string_view) { reports.push_back("last " + Bytes(edit.text())); };
   auto inner = [&, name = Bytes("inner ")](std::string_view) {
     edit.setChangedHandler(last);
-    reports.push_back(name + edit.text());
+    reports.push_back(name + Bytes(edit.text()));
   };
   edit.setChangedHandler([&, name = Bytes("first ")](std::string_view) {
     edit.setChangedHandler(inner);
     edit.setText("nested");
-    reports.push_back(name + edit.text());  // its own capture, after both replacements
+    reports.push_back(name + Bytes(edit.text()));  // its own capture, after both replacements
   });
   edit.setText("1");
   edit.setText("2");

@@ -154,10 +154,10 @@ TEST_F(QtBackend, AChangeHandlerMayReplaceItselfInsideItsReport) {
   Edit* edit = form->createEdit();
   edit->setVisible(false);
   std::vector<Bytes> reports;
-  auto next = [&](std::string_view) { reports.push_back("next " + edit->text()); };
+  auto next = [&](std::string_view) { reports.push_back("next " + Bytes(edit->text())); };
   edit->setChangedHandler([&, first = Bytes("first ")](std::string_view) {
     edit->setChangedHandler(next);
-    reports.push_back(first + edit->text());  // its own capture, after the replacement
+    reports.push_back(first + Bytes(edit->text()));  // its own capture, after the replacement
   });
   edit->setText("1");
   edit->setText("2");

@@ -12,7 +12,7 @@ class HeadlessEdit final : public HeadlessControl<Edit> {
   using HeadlessControl::HeadlessControl;
 
   void setText(std::string_view text) override;
-  const Bytes& text() const override { return text_; }
+  std::string_view text() const override { return {bytes_.data(), size_}; }
   int caretPosition() const override { return caret_; }
   void setChangedHandler(ChangedHandler handler) override;
 
@@ -24,11 +24,16 @@ class HeadlessEdit final : public HeadlessControl<Edit> {
   void type(const Bytes& text);
 
  private:
+  void hold(std::string_view text);
   void reportChange();
 
   using Handler = ChangedHandler;
 
-  Bytes text_;
+  // The text is the first size_ bytes of bytes_, which only grows: the chain
+  // sets a text on a holder several times a row, and copying it over the
+  // last one in place needs none of a string's checks for growth.
+  std::vector<char> bytes_;
+  size_t size_ = 0;
   int caret_ = 0;
   // On the heap, so that a handler replaced during its own report stays where
   // it runs: it is kept in retired_ until the outermost report has ended.

@@ -65,7 +65,7 @@ void QtEdit::setText(std::string_view text) {
 
 // Read back as the QLineEdit would give it: byte for byte, unless the code
 // page lacks characters for some bytes.
-const Bytes& QtEdit::text() const {
+std::string_view QtEdit::text() const {
   if (behind_) {
     if (SingleByteCodePage::windows1251().keepsEveryByte()) return pending_;
     bytesReadFrom_ = toQString(pending_);

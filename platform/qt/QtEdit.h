@@ -14,7 +14,7 @@ class QtEdit final : public QtWidgetControl<Edit> {
   QtEdit(QWidget& parent, Release release);
 
   void setText(std::string_view text) override;
-  const Bytes& text() const override;
+  std::string_view text() const override;
   int caretPosition() const override { return behind_ ? pendingCaret_ : line().cursorPosition(); }
   void setChangedHandler(ChangedHandler handler) override;
   void setVisible(bool visible) override;

@@ -22,9 +22,12 @@ void THIEdit::applyKindProperties() {
   text_ = TText(std::string_view(edit()->text()));
   edit()->setChangedHandler([this](std::string_view text) {
     text_.assign(text);
-    if (out.Changed.linked()) fireString(out.Changed, text_);
+    if (out.Changed.linked()) fireChanged();
   });
 }
+
+// The whole text made in the record, with no copy of it in between.
+void THIEdit::fireChanged() { firePart(out.Changed, text_, 0, TText::npos); }
 
 void THIEdit::SetText(TData& data, uint16_t) {
   if (!dataIn.Text.linked()) {

@@ -38,6 +38,10 @@ class THIEdit : public THIWin {
   void applyKindProperties() override;
 
  private:
+  // Apart from the change report, which most fields fire into nothing: it
+  // then needs no frame for the record.
+  [[gnu::noinline]] void fireChanged();
+
   // The field's text as its last change report left it. The chain reads the
   // holders several times for every row; asking the control each time would
   // copy (and on a real window convert) the text every time.

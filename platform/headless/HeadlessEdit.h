@@ -9,7 +9,7 @@ namespace platform {
 
 class HeadlessEdit final : public HeadlessControl<Edit> {
  public:
-  using HeadlessControl::HeadlessControl;
+  explicit HeadlessEdit(ControlHost& host);
 
   void setText(std::string_view text) override;
   std::string_view text() const override { return {bytes_.data(), size_}; }
@@ -25,13 +25,21 @@ class HeadlessEdit final : public HeadlessControl<Edit> {
 
  private:
   void hold(std::string_view text);
+  // Apart, so that setting a short text keeps nothing across a call to a
+  // copy routine: the values of a row are such texts.
+  [[gnu::noinline]] void holdLong(std::string_view text);
   void reportChange();
+  // Apart from the report, which then keeps nothing but the control across
+  // the handler's call.
+  [[gnu::noinline]] void dropRetired();
 
   using Handler = ChangedHandler;
 
-  // The text is the first size_ bytes of bytes_, which only grows: the chain
-  // sets a text on a holder several times a row, and copying it over the
-  // last one in place needs none of a string's checks for growth.
+  // The text is the first size_ bytes of bytes_, which only grows from room
+  // for a short text: the chain sets a text on a holder several times a row,
+  // and copying it over the last one in place needs none of a string's
+  // checks for growth.
+  static constexpr size_t shortText = 32;
   std::vector<char> bytes_;
   size_t size_ = 0;
   int caret_ = 0;

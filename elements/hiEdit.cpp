@@ -44,6 +44,10 @@ void THIEdit::SetText(TData& data, uint16_t) {
       return;
     }
   }
+  setReadText(data);
+}
+
+void THIEdit::setReadText(TData& data) {
   TText text = readString(data, dataIn.Text);
   if (edit()) edit()->setText(text);
 }

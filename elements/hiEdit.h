@@ -38,6 +38,9 @@ class THIEdit : public THIWin {
   void applyKindProperties() override;
 
  private:
+  // SetText by the string rule, apart, so that the texts the chain hands
+  // over as they lie need no frame for the rule's text.
+  [[gnu::noinline]] void setReadText(TData& data);
   // Apart from the change report, which most fields fire into nothing: it
   // then needs no frame for the record.
   [[gnu::noinline]] void fireChanged();

@@ -17,13 +17,15 @@ platform::Control* THIEdit::createControl() {
 }
 
 void THIEdit::applyKindProperties() {
-  // The handler comes after the initial text, so that text reports nothing.
+  // The watcher comes after the initial text, so that text reports nothing.
   edit()->setText(InitialText);
   text_ = TText(std::string_view(edit()->text()));
-  edit()->setChangedHandler([this](std::string_view text) {
-    text_.assign(text);
-    if (out.Changed.linked()) fireChanged();
-  });
+  edit()->setWatcher(this);
+}
+
+void THIEdit::textChanged(std::string_view text) {
+  text_.assign(text);
+  if (out.Changed.linked()) fireChanged();
 }
 
 // The whole text made in the record, with no copy of it in between.

@@ -66,19 +66,4 @@ void HeadlessEdit::holdLong(std::string_view text) {
   size_ = text.size();
 }
 
-void HeadlessEdit::setChangedHandler(Handler handler) {
-  if (reporting_ > 0 && changedHandler_) retired_.push_back(std::move(changedHandler_));
-  changedHandler_ = handler ? std::make_unique<Handler>(std::move(handler)) : nullptr;
-}
-
-void HeadlessEdit::reportChange() {
-  Handler* handler = changedHandler_.get();
-  if (!handler) return;
-  ++reporting_;
-  (*handler)(text());
-  if (--reporting_ == 0 && !retired_.empty()) dropRetired();
-}
-
-void HeadlessEdit::dropRetired() { retired_.clear(); }
-
 }  // namespace platform

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "platform/headless/HeadlessControl.h"
@@ -14,7 +13,7 @@ class HeadlessEdit final : public HeadlessControl<Edit> {
   void setText(std::string_view text) override;
   std::string_view text() const override { return {bytes_.data(), size_}; }
   int caretPosition() const override { return caret_; }
-  void setChangedHandler(ChangedHandler handler) override;
+  void setWatcher(EditWatcher* watcher) override { watcher_ = watcher; }
 
   // ---- The user's side
   // Typing replaces the whole text: the user selects it all and types text
@@ -28,12 +27,9 @@ class HeadlessEdit final : public HeadlessControl<Edit> {
   // Apart, so that setting a short text keeps nothing across a call to a
   // copy routine: the values of a row are such texts.
   [[gnu::noinline]] void holdLong(std::string_view text);
-  void reportChange();
-  // Apart from the report, which then keeps nothing but the control across
-  // the handler's call.
-  [[gnu::noinline]] void dropRetired();
-
-  using Handler = ChangedHandler;
+  void reportChange() {
+    if (watcher_) watcher_->textChanged(text());
+  }
 
   // The text is the first size_ bytes of bytes_, which only grows from room
   // for a short text: the chain sets a text on a holder several times a row,
@@ -43,11 +39,7 @@ class HeadlessEdit final : public HeadlessControl<Edit> {
   std::vector<char> bytes_;
   size_t size_ = 0;
   int caret_ = 0;
-  // On the heap, so that a handler replaced during its own report stays where
-  // it runs: it is kept in retired_ until the outermost report has ended.
-  std::unique_ptr<Handler> changedHandler_;
-  std::vector<std::unique_ptr<Handler>> retired_;
-  int reporting_ = 0;
+  EditWatcher* watcher_ = nullptr;
 };
 
 }  // namespace platform

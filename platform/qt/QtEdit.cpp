@@ -79,10 +79,6 @@ std::string_view QtEdit::text() const {
   return bytes_;
 }
 
-void QtEdit::setChangedHandler(ChangedHandler handler) {
-  changedHandler_ = handler ? std::make_shared<const ChangedHandler>(std::move(handler)) : nullptr;
-}
-
 void QtEdit::setVisible(bool visible) {
   if (visible) catchUp();
   QtWidgetControl::setVisible(visible);
@@ -101,9 +97,7 @@ void QtEdit::catchUp() {
 }
 
 void QtEdit::reportChange() {
-  // Held for the report: the handler may replace itself.
-  std::shared_ptr<const ChangedHandler> handler = changedHandler_;
-  if (handler) (*handler)(text());
+  if (watcher_) watcher_->textChanged(text());
 }
 
 }  // namespace platform

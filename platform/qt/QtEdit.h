@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLineEdit>
-#include <memory>
 
 #include "platform/qt/QtWidgetControl.h"
 
@@ -16,7 +15,7 @@ class QtEdit final : public QtWidgetControl<Edit> {
   void setText(std::string_view text) override;
   std::string_view text() const override;
   int caretPosition() const override { return behind_ ? pendingCaret_ : line().cursorPosition(); }
-  void setChangedHandler(ChangedHandler handler) override;
+  void setWatcher(EditWatcher* watcher) override { watcher_ = watcher; }
   void setVisible(bool visible) override;
 
  protected:
@@ -29,8 +28,7 @@ class QtEdit final : public QtWidgetControl<Edit> {
   void catchUp();
   void reportChange();
 
-  // Shared with the report under way: the handler may replace itself.
-  std::shared_ptr<const ChangedHandler> changedHandler_;
+  EditWatcher* watcher_ = nullptr;
 
   // A QLineEdit lays out each text it is given, seen or not. A field hidden
   // by its own flag (one that only holds a value between two steps) keeps

@@ -35,13 +35,16 @@ std::string driverName(const ::testing::TestParamInfo<PlatformDriverFactory>& in
 namespace {
 
 // Every text an edit reports, in order; each the one the edit then holds.
-struct ChangeLog {
+struct ChangeLog final : EditWatcher {
   std::vector<Bytes> texts;
+  Edit* watched = nullptr;
   void watch(Edit& edit) {
-    edit.setChangedHandler([this, &edit](std::string_view text) {
-      EXPECT_EQ(text, edit.text());
-      texts.emplace_back(text);
-    });
+    watched = &edit;
+    edit.setWatcher(this);
+  }
+  void textChanged(std::string_view text) override {
+    EXPECT_EQ(text, watched->text());
+    texts.emplace_back(text);
   }
 };
 

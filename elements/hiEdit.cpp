@@ -17,14 +17,19 @@ platform::Control* THIEdit::createControl() {
 }
 
 void THIEdit::applyKindProperties() {
-  // The handler comes after the initial text, so that text reports nothing.
+  // The watcher comes after the initial text, so that text reports nothing.
   edit()->setText(InitialText);
   text_ = TText(std::string_view(edit()->text()));
-  edit()->setChangedHandler([this] {
-    text_.assign(edit()->text());
-    if (out.Changed.linked()) fireString(out.Changed, text_);
-  });
+  edit()->setWatcher(this);
 }
+
+void THIEdit::textChanged(std::string_view text) {
+  text_.assign(text);
+  if (out.Changed.linked()) fireChanged();
+}
+
+// The whole text made in the record, with no copy of it in between.
+void THIEdit::fireChanged() { firePart(out.Changed, text_, 0, TText::npos); }
 
 void THIEdit::SetText(TData& data, uint16_t) {
   if (!dataIn.Text.linked()) {
@@ -41,6 +46,10 @@ void THIEdit::SetText(TData& data, uint16_t) {
       return;
     }
   }
+  setReadText(data);
+}
+
+void THIEdit::setReadText(TData& data) {
   TText text = readString(data, dataIn.Text);
   if (edit()) edit()->setText(text);
 }

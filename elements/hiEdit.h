@@ -5,7 +5,7 @@
 #include "elements/hiWin.h"
 
 // A single-line edit field.
-class THIEdit : public THIWin {
+class THIEdit : public THIWin, private platform::EditWatcher {
  public:
   THIEdit(platform::Platform& platform, const THIWin& parent);
 
@@ -38,6 +38,15 @@ class THIEdit : public THIWin {
   void applyKindProperties() override;
 
  private:
+  // Takes the control's text on each of its change reports.
+  void textChanged(std::string_view text) override;
+  // SetText by the string rule, apart, so that the texts the chain hands
+  // over as they lie need no frame for the rule's text.
+  [[gnu::noinline]] void setReadText(TData& data);
+  // Apart from the change report, which most fields fire into nothing: it
+  // then needs no frame for the record.
+  [[gnu::noinline]] void fireChanged();
+
   // The field's text as its last change report left it. The chain reads the
   // holders several times for every row; asking the control each time would
   // copy (and on a real window convert) the text every time.

@@ -89,6 +89,19 @@ class Control {
   virtual void destroy() = 0;
 };
 
+// Told of an edit's change reports. The edit keeps no more than the pointer:
+// a watcher lives where its owner keeps it, so that one replaced during its
+// own report runs on to the end of it.
+class EditWatcher {
+ public:
+  // One call per change report, typed or set, with the text the control
+  // holds then: the bytes text() gives, good as long as those are.
+  virtual void textChanged(std::string_view text) = 0;
+
+ protected:
+  ~EditWatcher() = default;
+};
+
 // A single-line edit field. Its text is never truncated.
 class Edit : public Control {
  public:
@@ -96,10 +109,12 @@ class Edit : public Control {
   // report before returning, also when the text stays the same.
   virtual void setText(std::string_view text) = 0;
   // Good until the text next changes.
-  virtual const Bytes& text() const = 0;
+  virtual std::string_view text() const = 0;
   virtual int caretPosition() const = 0;
-  // One call per change report, typed or set.
-  virtual void setChangedHandler(std::function<void()> handler) = 0;
+  // The one told of every change report from the next on; null: none. The
+  // chain sets texts on its holder fields several times a row, each with a
+  // report: it is told by a plain call, with no function object between.
+  virtual void setWatcher(EditWatcher* watcher) = 0;
 };
 
 // One line of plain text (never rich text, "&" is no mnemonic) that sizes

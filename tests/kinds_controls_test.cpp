@@ -63,6 +63,20 @@ TEST_F(ControlsTest, EverySetTextFiresChangedExactlyOnceBeforeReturningAlsoForTh
                                                        "http://host/?aion=npc_info&id=1", ""}));
 }
 
+// A text too long to lie in the value goes out in a buffer; the report
+// already fired keeps its text when the field takes the next one.
+TEST_F(ControlsTest, ChangedKeepsALongTextWhenTheFieldTakesAnother) {
+  THIEdit edit{layer, mainForm};
+  edit.out.Changed = changed.link();
+  edit.setUp();
+  const std::string first(100, 'a'), second(100, 'b');
+  TData value = dtString(first);
+  edit.SetText(value, 0);
+  value = dtString(second);
+  edit.SetText(value, 0);
+  EXPECT_EQ(reportedTexts(), (std::vector<std::string>{first, second}));
+}
+
 TEST_F(ControlsTest, ChangedSeesTheNewTextThroughTheDataOutput) {
   THIEdit edit{layer, mainForm};
   edit.setUp();

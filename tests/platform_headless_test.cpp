@@ -10,6 +10,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/support/PlatformBehaviour.h"
 #include "tests/support/RecordingPlatform.h"
+#include "tests/support/WatchBy.h"
 
 namespace platform::testing {
 
@@ -222,31 +223,34 @@ TEST_F(HeadlessTest, TypingReportsEachPrefixAndTypingNothingEmptiesTheField) {
   HeadlessEdit& edit = asHeadless(*headless.createForm()->createEdit());
   edit.setText("old");
   std::vector<Bytes> reports;
-  edit.setChangedHandler([&] { reports.push_back(edit.text()); });
+  WatchBy watch{[&](std::string_view text) { reports.emplace_back(text); }};
+  edit.setWatcher(&watch);
   edit.type("abc");
   edit.type("");
   EXPECT_EQ(reports, (std::vector<Bytes>{"a", "ab", "abc", ""}));
   EXPECT_EQ(edit.caretPosition(), 0);
 }
 
-// The handler that runs is kept until its report ends, also when a report
-// inside it (a text set by the handler) replaces it once more.
-TEST_F(HeadlessTest, AChangeHandlerMayReplaceItselfInsideItsReport) {
+// The watcher that runs goes on to the end of its report, also when a report
+// inside it (a text set by the watcher) replaces it once more; the one set
+// last takes the next report.
+TEST_F(HeadlessTest, AWatcherMayReplaceItselfInsideItsReport) {
   HeadlessEdit& edit = asHeadless(*headless.createForm()->createEdit());
   std::vector<Bytes> reports;
-  auto last = [&] { reports.push_back("last " + edit.text()); };
-  auto inner = [&, name = Bytes("inner ")] {
-    edit.setChangedHandler(last);
-    reports.push_back(name + edit.text());
-  };
-  edit.setChangedHandler([&, name = Bytes("first ")] {
-    edit.setChangedHandler(inner);
+  WatchBy last{[&](std::string_view) { reports.push_back("last " + Bytes(edit.text())); }};
+  WatchBy inner{[&, name = Bytes("inner ")](std::string_view) {
+    edit.setWatcher(&last);
+    reports.push_back(name + Bytes(edit.text()));
+  }};
+  WatchBy first{[&, name = Bytes("first ")](std::string_view) {
+    edit.setWatcher(&inner);
     edit.setText("nested");
-    reports.push_back(name + edit.text());  // its own capture, after both replacements
-  });
+    reports.push_back(name + Bytes(edit.text()));  // its own capture, after both replacements
+  }};
+  edit.setWatcher(&first);
   edit.setText("1");
   edit.setText("2");
-  edit.setChangedHandler(nullptr);
+  edit.setWatcher(nullptr);
   edit.setText("3");
   EXPECT_EQ(reports, (std::vector<Bytes>{"inner nested", "first nested", "last 2"}));
 }

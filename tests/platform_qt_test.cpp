@@ -26,6 +26,7 @@
 #include "tests/support/IconvReference.h"
 #include "tests/support/PlatformBehaviour.h"
 #include "tests/support/QtDriver.h"
+#include "tests/support/WatchBy.h"
 
 namespace platform::testing {
 
@@ -134,7 +135,8 @@ TEST_F(QtBackend, HiddenEditKeepsItsTextAndCaretAndShowsThemWhenShown) {
   driver.type(*edit, "abc");
   edit->setVisible(false);
   std::vector<Bytes> reports;
-  edit->setChangedHandler([&] { reports.push_back(edit->text()); });
+  WatchBy watch{[&](std::string_view text) { reports.emplace_back(text); }};
+  edit->setWatcher(&watch);
   edit->setText(konec + "/?id=1");
   edit->setText(konec + "/?id=1");
   EXPECT_EQ(reports, (std::vector<Bytes>{konec + "/?id=1", konec + "/?id=1"}));
@@ -150,15 +152,16 @@ TEST_F(QtBackend, HiddenEditKeepsItsTextAndCaretAndShowsThemWhenShown) {
   EXPECT_EQ(edit->text(), konec);
 }
 
-TEST_F(QtBackend, AChangeHandlerMayReplaceItselfInsideItsReport) {
+TEST_F(QtBackend, AWatcherMayReplaceItselfInsideItsReport) {
   Edit* edit = form->createEdit();
   edit->setVisible(false);
   std::vector<Bytes> reports;
-  auto next = [&] { reports.push_back("next " + edit->text()); };
-  edit->setChangedHandler([&, first = Bytes("first ")] {
-    edit->setChangedHandler(next);
-    reports.push_back(first + edit->text());  // its own capture, after the replacement
-  });
+  WatchBy next{[&](std::string_view) { reports.push_back("next " + Bytes(edit->text())); }};
+  WatchBy firstWatch{[&, first = Bytes("first ")](std::string_view) {
+    edit->setWatcher(&next);
+    reports.push_back(first + Bytes(edit->text()));  // its own capture, after the replacement
+  }};
+  edit->setWatcher(&firstWatch);
   edit->setText("1");
   edit->setText("2");
   EXPECT_EQ(reports, (std::vector<Bytes>{"first 1", "next 2"}));

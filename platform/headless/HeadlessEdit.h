@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "platform/headless/HeadlessControl.h"
@@ -9,12 +8,12 @@ namespace platform {
 
 class HeadlessEdit final : public HeadlessControl<Edit> {
  public:
-  using HeadlessControl::HeadlessControl;
+  explicit HeadlessEdit(ControlHost& host);
 
   void setText(std::string_view text) override;
-  const Bytes& text() const override { return text_; }
+  std::string_view text() const override { return {bytes_.data(), size_}; }
   int caretPosition() const override { return caret_; }
-  void setChangedHandler(std::function<void()> handler) override;
+  void setWatcher(EditWatcher* watcher) override { watcher_ = watcher; }
 
   // ---- The user's side
   // Typing replaces the whole text: the user selects it all and types text
@@ -24,17 +23,23 @@ class HeadlessEdit final : public HeadlessControl<Edit> {
   void type(const Bytes& text);
 
  private:
-  void reportChange();
+  void hold(std::string_view text);
+  // Apart, so that setting a short text keeps nothing across a call to a
+  // copy routine: the values of a row are such texts.
+  [[gnu::noinline]] void holdLong(std::string_view text);
+  void reportChange() {
+    if (watcher_) watcher_->textChanged(text());
+  }
 
-  using Handler = std::function<void()>;
-
-  Bytes text_;
+  // The text is the first size_ bytes of bytes_, which only grows from room
+  // for a short text: the chain sets a text on a holder several times a row,
+  // and copying it over the last one in place needs none of a string's
+  // checks for growth.
+  static constexpr size_t shortText = 32;
+  std::vector<char> bytes_;
+  size_t size_ = 0;
   int caret_ = 0;
-  // On the heap, so that a handler replaced during its own report stays where
-  // it runs: it is kept in retired_ until the outermost report has ended.
-  std::unique_ptr<Handler> changedHandler_;
-  std::vector<std::unique_ptr<Handler>> retired_;
-  int reporting_ = 0;
+  EditWatcher* watcher_ = nullptr;
 };
 
 }  // namespace platform

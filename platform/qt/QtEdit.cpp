@@ -65,7 +65,7 @@ void QtEdit::setText(std::string_view text) {
 
 // Read back as the QLineEdit would give it: byte for byte, unless the code
 // page lacks characters for some bytes.
-const Bytes& QtEdit::text() const {
+std::string_view QtEdit::text() const {
   if (behind_) {
     if (SingleByteCodePage::windows1251().keepsEveryByte()) return pending_;
     bytesReadFrom_ = toQString(pending_);
@@ -77,10 +77,6 @@ const Bytes& QtEdit::text() const {
     bytesReadFrom_ = std::move(current);
   }
   return bytes_;
-}
-
-void QtEdit::setChangedHandler(std::function<void()> handler) {
-  changedHandler_ = handler ? std::make_shared<const std::function<void()>>(std::move(handler)) : nullptr;
 }
 
 void QtEdit::setVisible(bool visible) {
@@ -101,9 +97,7 @@ void QtEdit::catchUp() {
 }
 
 void QtEdit::reportChange() {
-  // Held for the report: the handler may replace itself.
-  std::shared_ptr<const std::function<void()>> handler = changedHandler_;
-  if (handler) (*handler)();
+  if (watcher_) watcher_->textChanged(text());
 }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLineEdit>
-#include <memory>
 
 #include "platform/qt/QtWidgetControl.h"
 
@@ -14,9 +13,9 @@ class QtEdit final : public QtWidgetControl<Edit> {
   QtEdit(QWidget& parent, Release release);
 
   void setText(std::string_view text) override;
-  const Bytes& text() const override;
+  std::string_view text() const override;
   int caretPosition() const override { return behind_ ? pendingCaret_ : line().cursorPosition(); }
-  void setChangedHandler(std::function<void()> handler) override;
+  void setWatcher(EditWatcher* watcher) override { watcher_ = watcher; }
   void setVisible(bool visible) override;
 
  protected:
@@ -29,8 +28,7 @@ class QtEdit final : public QtWidgetControl<Edit> {
   void catchUp();
   void reportChange();
 
-  // Shared with the report under way: the handler may replace itself.
-  std::shared_ptr<const std::function<void()>> changedHandler_;
+  EditWatcher* watcher_ = nullptr;
 
   // A QLineEdit lays out each text it is given, seen or not. A field hidden
   // by its own flag (one that only holds a value between two steps) keeps

@@ -34,11 +34,17 @@ std::string driverName(const ::testing::TestParamInfo<PlatformDriverFactory>& in
 
 namespace {
 
-// Every text an edit reports, in order.
-struct ChangeLog {
+// Every text an edit reports, in order; each the one the edit then holds.
+struct ChangeLog final : EditWatcher {
   std::vector<Bytes> texts;
+  Edit* watched = nullptr;
   void watch(Edit& edit) {
-    edit.setChangedHandler([this, &edit] { texts.push_back(edit.text()); });
+    watched = &edit;
+    edit.setWatcher(this);
+  }
+  void textChanged(std::string_view text) override {
+    EXPECT_EQ(text, watched->text());
+    texts.emplace_back(text);
   }
 };
 
@@ -96,6 +102,36 @@ TEST_P(PlatformBehaviour, EditHoldsEveryTextByteForByteWithoutTruncation) {
   for (const Bytes& text : texts) {
     edit->setText(text);
     EXPECT_EQ(edit->text(), text) << "length " << text.size();
+  }
+}
+
+// Each length up to past the short ones, set after a shorter and after a
+// longer text; every byte differs from the one before it at its place, so
+// that a byte left over shows.
+TEST_P(PlatformBehaviour, EditHoldsEachTextWhateverTheLengthOfTheOneBefore) {
+  Edit* edit = form->createEdit();
+  std::vector<size_t> lengths;
+  for (size_t length = 0; length <= 40; ++length) lengths.push_back(length);
+  for (size_t length = 40; length-- > 0;) lengths.push_back(length);
+  for (size_t set = 0; set < lengths.size(); ++set) {
+    Bytes text(lengths[set], ' ');
+    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + (set + i) % 26);
+    edit->setText(text);
+    EXPECT_EQ(edit->text(), text) << "length " << text.size() << " after " << (set ? lengths[set - 1] : 0);
+  }
+}
+
+// The text set may lie in the edit itself, as text() gives it.
+TEST_P(PlatformBehaviour, EditTakesAPartOfItsOwnText) {
+  Edit* edit = form->createEdit();
+  for (size_t length : {10, 100}) {
+    Bytes text(length, ' ');
+    for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i % 26);
+    edit->setText(text);
+    edit->setText(edit->text().substr(1));
+    EXPECT_EQ(edit->text(), text.substr(1)) << "length " << length;
+    edit->setText(edit->text());
+    EXPECT_EQ(edit->text(), text.substr(1)) << "length " << length;
   }
 }
 

@@ -105,8 +105,8 @@ class SchemeFixture : public testing::Test {
 
   std::vector<std::string> tuples() const;  // the list lines below the header
   std::string title() const { return scheme->TitleLabel->label()->text(); }
-  std::string mobId() const { return scheme->MobIdEdit->edit()->text(); }
-  std::string address() const { return scheme->UrlEdit->edit()->text(); }
+  std::string mobId() const { return std::string(scheme->MobIdEdit->edit()->text()); }
+  std::string address() const { return std::string(scheme->UrlEdit->edit()->text()); }
   std::vector<platform::testing::MessageBoxRecord> endNotices() const;
   std::string pageAddress(const std::string& npcId) const;
 

@@ -120,7 +120,7 @@ TEST(ReplaceAll, TextsInTheValueIgnoreTheBytesPastTheirEnd) {
   for (size_t length = 1; length <= TText::inlineCapacity; ++length) {
     std::string text;
     for (size_t i = 0; i < length; ++i) text += nextByte();
-    for (size_t n : {1, 2, 3, 5, 9, 17}) {
+    for (size_t n : {1, 2, 3, 5, 9, 10, 17, 25, 26}) {
       for (const std::string& replacement : {""s, "c"s, "ccc"s}) {
         const std::string pattern = n <= length ? text.substr(length - n) : std::string(n, 'a');
         TText stale(std::string(TText::inlineCapacity, 'a'));

@@ -96,13 +96,6 @@ template <Blocks blocks>
   return bits;
 }
 
-// Bit i set where the bits up to and with bit i are odd in number: the first,
-// third, fifth... bit of x are where it and x are both set.
-uint64_t oddPrefix(uint64_t x) {
-  for (int shift = 1; shift < 64; shift *= 2) x ^= x << shift;
-  return x;
-}
-
 // Whether x has exactly count bits, counted by clearing the lowest: the
 // processors this runs on need not have an instruction for it.
 bool hasBits(uint64_t x, int count) {
@@ -141,9 +134,11 @@ bool isPlainStoredTupleIn(std::string_view row) {
   // Runs of value bytes: each is one literal, blanks only around it.
   const uint64_t starts = values & ~(values << 1), ends = values & ~(values >> 1);
   if ((points & ends) != 0 || holdsLongRun(values) || !hasBits(commas, tupleValueCount - 1)) return false;
-  // A run, then a separator, five times over: the runs are the odd ones.
-  const uint64_t order = starts | commas | uint64_t{1} << closing;
-  if ((order & oddPrefix(order)) != starts) return false;
+  // A run, then a separator, five times over: each run begins at the first
+  // byte that is no blank after the opening or a comma, where a carry from
+  // the byte after either runs through the blanks to it.
+  const uint64_t blanks = inside & ~values & ~commas;
+  if (((((commas | 1) << 1) + blanks) & ~blanks) != starts) return false;
   // At most one point a run: a run begins between any two points.
   for (uint64_t left = points; (left & (left - 1)) != 0; left &= left - 1) {
     const uint64_t point = left & -left, later = left & (left - 1), next = later & -later;

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <utility>
 
 TText::TText(std::string text) {
@@ -30,6 +31,16 @@ TText TText::substr(size_t offset, size_t count) const {
 }
 
 void TText::sharePart(const TText& whole, size_t offset, size_t size) {
+  // A value made for the part, the rule, holds no buffer: its null handle,
+  // which has nothing to give back, is overwritten by a copy, with no
+  // release on the way that would cost the path a frame.
+  if (buffer_) [[unlikely]]
+    return sharePartInstead(whole, offset, size);
+  ::new (static_cast<void*>(&buffer_)) Buffer(whole.buffer_);
+  part_ = {whole.part_.offset + offset, size};
+}
+
+void TText::sharePartInstead(const TText& whole, size_t offset, size_t size) {
   buffer_ = whole.buffer_;
   part_ = {whole.part_.offset + offset, size};
 }

@@ -177,6 +177,8 @@ class TText {
   void putInBuffer(std::string_view bytes);
   // size bytes of whole's buffer from offset, sharing it.
   void sharePart(const TText& whole, size_t offset, size_t size);
+  // The same for a text that holds a buffer already.
+  [[gnu::noinline]] void sharePartInstead(const TText& whole, size_t offset, size_t size);
   void appendToBuffer(std::string_view bytes);
   void replaceInBuffer(std::string_view bytes, uint64_t starts, size_t length, std::string_view with, size_t size);
 

@@ -181,6 +181,10 @@ class TText {
   [[gnu::noinline]] void sharePartInstead(const TText& whole, size_t offset, size_t size);
   void appendToBuffer(std::string_view bytes);
   void replaceInBuffer(std::string_view bytes, uint64_t starts, size_t length, std::string_view with, size_t size);
+  // replaceStretches for a text in a buffer, and the rewrite both make.
+  [[gnu::noinline]] void replaceStretchesOfBuffer(uint64_t starts, size_t length, std::string_view with);
+  template <bool inBuffer>
+  void rewriteStretches(uint64_t starts, size_t length, std::string_view with);
 
   // The bytes viewed in the buffer; a size of npos runs to its end.
   struct Part {

@@ -49,8 +49,25 @@ void TText::replaceStretches(uint64_t starts, size_t length, std::string_view wi
   // A text in a buffer is held until the result is written, and letting it
   // go is a call: apart, a text in the value is rewritten by a function
   // with no call to make a frame for.
-  if (buffer_) return replaceStretchesOfBuffer(starts, length, with);
+  if (buffer_) {
+    if (starts != 0 && (starts & (starts - 1)) == 0)
+      return replaceStretchOfBuffer(static_cast<size_t>(std::countr_zero(starts)), length, with);
+    return replaceStretchesOfBuffer(starts, length, with);
+  }
   rewriteStretches<false>(starts, length, with);
+}
+
+void TText::replaceStretchOfBuffer(size_t at, size_t length, std::string_view with) {
+  const std::string_view bytes = view();
+  const size_t size = bytes.size() - length + with.size();
+  if (size > inlineCapacity) return replaceInBuffer(bytes, uint64_t{1} << at, length, with, size);
+  // The three pieces are read from the buffer, held meanwhile, and written
+  // into the value, where nothing they are read from lies.
+  const Buffer held = std::move(buffer_);
+  moveShort(inline_, bytes.data(), at);
+  moveShort(inline_ + at, with.data(), with.size());
+  moveShort(inline_ + at + with.size(), bytes.data() + at + length, bytes.size() - at - length);
+  inlineSize_ = static_cast<uint8_t>(size);
 }
 
 void TText::replaceStretchesOfBuffer(uint64_t starts, size_t length, std::string_view with) {

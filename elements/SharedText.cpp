@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <utility>
 
 TText::TText(std::string text) {
@@ -30,11 +31,51 @@ TText TText::substr(size_t offset, size_t count) const {
 }
 
 void TText::sharePart(const TText& whole, size_t offset, size_t size) {
+  // A value made for the part, the rule, holds no buffer: its null handle,
+  // which has nothing to give back, is overwritten by a copy, with no
+  // release on the way that would cost the path a frame.
+  if (buffer_) [[unlikely]]
+    return sharePartInstead(whole, offset, size);
+  ::new (static_cast<void*>(&buffer_)) Buffer(whole.buffer_);
+  part_ = {whole.part_.offset + offset, size};
+}
+
+void TText::sharePartInstead(const TText& whole, size_t offset, size_t size) {
   buffer_ = whole.buffer_;
   part_ = {whole.part_.offset + offset, size};
 }
 
 void TText::replaceStretches(uint64_t starts, size_t length, std::string_view with) {
+  // A text in a buffer is held until the result is written, and letting it
+  // go is a call: apart, a text in the value is rewritten by a function
+  // with no call to make a frame for.
+  if (buffer_) {
+    if (starts != 0 && (starts & (starts - 1)) == 0)
+      return replaceStretchOfBuffer(static_cast<size_t>(std::countr_zero(starts)), length, with);
+    return replaceStretchesOfBuffer(starts, length, with);
+  }
+  rewriteStretches<false>(starts, length, with);
+}
+
+void TText::replaceStretchOfBuffer(size_t at, size_t length, std::string_view with) {
+  const std::string_view bytes = view();
+  const size_t size = bytes.size() - length + with.size();
+  if (size > inlineCapacity) return replaceInBuffer(bytes, uint64_t{1} << at, length, with, size);
+  // The three pieces are read from the buffer, held meanwhile, and written
+  // into the value, where nothing they are read from lies.
+  const Buffer held = std::move(buffer_);
+  moveShort(inline_, bytes.data(), at);
+  moveShort(inline_ + at, with.data(), with.size());
+  moveShort(inline_ + at + with.size(), bytes.data() + at + length, bytes.size() - at - length);
+  inlineSize_ = static_cast<uint8_t>(size);
+}
+
+void TText::replaceStretchesOfBuffer(uint64_t starts, size_t length, std::string_view with) {
+  rewriteStretches<true>(starts, length, with);
+}
+
+template <bool inBuffer>
+void TText::rewriteStretches(uint64_t starts, size_t length, std::string_view with) {
   const std::string_view bytes = view();
   // Bit by bit: a stretch or two is the rule, and std::popcount, built for
   // processors without the instruction, is a library call (260 instructions
@@ -48,21 +89,24 @@ void TText::replaceStretches(uint64_t starts, size_t length, std::string_view wi
   // is held meanwhile, and inline bytes are written only once read, left to
   // right when the text shrinks or keeps its size, from the right when it
   // grows. A replacement seen in the inline bytes is copied out first.
-  const Buffer held = std::move(buffer_);
-  std::less<const char*> before;
-  char ownWith[inlineCapacity];
-  if (!held && !with.empty() && !before(with.data(), inline_) && before(with.data(), inline_ + inlineCapacity)) {
-    moveShort(ownWith, with.data(), with.size());
-    with = std::string_view(ownWith, with.size());
+  Buffer held;
+  [[maybe_unused]] char ownWith[inlineCapacity];
+  if constexpr (inBuffer) {
+    held = std::move(buffer_);
+  } else {
+    std::less<const char*> before;
+    if (!with.empty() && !before(with.data(), inline_) && before(with.data(), inline_ + inlineCapacity)) {
+      moveShort(ownWith, with.data(), with.size());
+      with = std::string_view(ownWith, with.size());
+    }
   }
   // Inline bytes before the first stretch are where they belong already.
   const char* const from = bytes.data();
-  const bool moved = held != nullptr;
   if (with.size() <= length) {
     size_t written = 0, kept = 0;
     for (uint64_t left = starts; left != 0; left &= left - 1) {
       const size_t at = static_cast<size_t>(std::countr_zero(left));
-      if (moved || kept != 0) moveShort(inline_ + written, from + kept, at - kept);
+      if (inBuffer || kept != 0) moveShort(inline_ + written, from + kept, at - kept);
       written += at - kept;
       moveShort(inline_ + written, with.data(), with.size());
       written += with.size();
@@ -81,7 +125,7 @@ void TText::replaceStretches(uint64_t starts, size_t length, std::string_view wi
       unread = at;
       left &= ~(uint64_t{1} << at);
     }
-    if (moved) moveShort(inline_, from, unread);
+    if (inBuffer) moveShort(inline_, from, unread);
   }
   inlineSize_ = static_cast<uint8_t>(size);
 }

@@ -177,8 +177,16 @@ class TText {
   void putInBuffer(std::string_view bytes);
   // size bytes of whole's buffer from offset, sharing it.
   void sharePart(const TText& whole, size_t offset, size_t size);
+  // The same for a text that holds a buffer already.
+  [[gnu::noinline]] void sharePartInstead(const TText& whole, size_t offset, size_t size);
   void appendToBuffer(std::string_view bytes);
   void replaceInBuffer(std::string_view bytes, uint64_t starts, size_t length, std::string_view with, size_t size);
+  // replaceStretch for a text in a buffer: a cell still in its page.
+  void replaceStretchOfBuffer(size_t at, size_t length, std::string_view with);
+  // replaceStretches for a text in a buffer, and the rewrite both make.
+  [[gnu::noinline]] void replaceStretchesOfBuffer(uint64_t starts, size_t length, std::string_view with);
+  template <bool inBuffer>
+  void rewriteStretches(uint64_t starts, size_t length, std::string_view with);
 
   // The bytes viewed in the buffer; a size of npos runs to its end.
   struct Part {

@@ -51,18 +51,24 @@ const char* skipBlanks(const char* at) {
 }
 
 #if defined(__x86_64__)
+// How many blocks of sixteen bytes a stored row is looked at in: two for one
+// that fits in them (a row of five short values), three for any other.
+enum class Blocks { two, three };
+
 // The bytes of a stored row (see TText::inlineStorage) as bits, bit i for
 // byte i, of the places where a test on sixteen bytes at a time holds: a third
 // block overlaps the second, to stay inside the storage.
-template <class Test>
-uint64_t storedBits(const char* row, const Test& test) {
+template <Blocks blocks, class Test>
+[[gnu::always_inline]] inline uint64_t storedBits(const char* row, const Test& test) {
   constexpr size_t high = TText::inlineStorage - 16;
   static_assert(high <= 32 && high >= 16);
   auto bits = [&](size_t at) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
     return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(test(bytes))));
   };
-  return bits(0) | bits(16) << 16 | bits(high) << high;
+  const uint64_t low = bits(0) | bits(16) << 16;
+  if constexpr (blocks == Blocks::two) return low;
+  return low | bits(high) << high;
 }
 
 // The bits of those places of a stored row, by kind of byte.
@@ -73,7 +79,8 @@ struct RowBits {
   uint64_t commas;  // commas
 };
 
-RowBits rowBits(const char* row) {
+template <Blocks blocks>
+[[gnu::always_inline]] inline RowBits rowBits(const char* row) {
   const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9), point = _mm_set1_epi8('.');
   const __m128i blank = _mm_set1_epi8(' '), comma = _mm_set1_epi8(',');
   auto valueByte = [&](__m128i bytes) {
@@ -81,18 +88,12 @@ RowBits rowBits(const char* row) {
     return _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit), _mm_cmpeq_epi8(bytes, point));
   };
   RowBits bits;
-  bits.value = storedBits(row, valueByte);
-  bits.points = storedBits(row, [&](__m128i bytes) { return _mm_cmpeq_epi8(bytes, point); });
-  bits.commas = storedBits(row, [&](__m128i bytes) { return _mm_cmpeq_epi8(bytes, comma); });
-  bits.plain = bits.value | bits.commas | storedBits(row, [&](__m128i bytes) { return _mm_cmpeq_epi8(bytes, blank); });
+  bits.value = storedBits<blocks>(row, valueByte);
+  bits.points = storedBits<blocks>(row, [&](__m128i bytes) { return _mm_cmpeq_epi8(bytes, point); });
+  bits.commas = storedBits<blocks>(row, [&](__m128i bytes) { return _mm_cmpeq_epi8(bytes, comma); });
+  bits.plain =
+      bits.value | bits.commas | storedBits<blocks>(row, [&](__m128i bytes) { return _mm_cmpeq_epi8(bytes, blank); });
   return bits;
-}
-
-// Bit i set where the bits up to and with bit i are odd in number: the first,
-// third, fifth... bit of x are where it and x are both set.
-uint64_t oddPrefix(uint64_t x) {
-  for (int shift = 1; shift < 64; shift *= 2) x ^= x << shift;
-  return x;
 }
 
 // Whether x has exactly count bits, counted by clearing the lowest: the
@@ -123,24 +124,36 @@ bool holdsLongRun(uint64_t x) {
 // this accepts is one that isWellFormedTuple accepts, found from the bits of
 // its bytes rather than byte by byte. Any other row (a sign, an exponent, a
 // refused one) is left to isWellFormedTuple.
-bool isPlainStoredTuple(std::string_view row) {
+template <Blocks blocks>
+bool isPlainStoredTupleIn(std::string_view row) {
   const size_t closing = row.size() - 2;
-  const RowBits bits = rowBits(row.data());
+  const RowBits bits = rowBits<blocks>(row.data());
   const uint64_t inside = (uint64_t{1} << closing) - 2;  // bytes 1 to closing - 1
   if ((bits.plain & inside) != inside) return false;
   const uint64_t values = bits.value & inside, points = bits.points & inside, commas = bits.commas & inside;
   // Runs of value bytes: each is one literal, blanks only around it.
   const uint64_t starts = values & ~(values << 1), ends = values & ~(values >> 1);
   if ((points & ends) != 0 || holdsLongRun(values) || !hasBits(commas, tupleValueCount - 1)) return false;
-  // A run, then a separator, five times over: the runs are the odd ones.
-  const uint64_t order = starts | commas | uint64_t{1} << closing;
-  if ((order & oddPrefix(order)) != starts) return false;
+  // A run, then a separator, five times over: each run begins at the first
+  // byte that is no blank after the opening or a comma, where a carry from
+  // the byte after either runs through the blanks to it.
+  const uint64_t blanks = inside & ~values & ~commas;
+  if (((((commas | 1) << 1) + blanks) & ~blanks) != starts) return false;
   // At most one point a run: a run begins between any two points.
   for (uint64_t left = points; (left & (left - 1)) != 0; left &= left - 1) {
     const uint64_t point = left & -left, later = left & (left - 1), next = later & -later;
     if ((starts & ((next << 1) - (point << 1))) == 0) return false;  // none after point, up to next
   }
   return true;
+}
+
+// The bytes up to the closing's, and the bit after them that the order test
+// sets, lie in the first two blocks of a row of at most this many bytes.
+constexpr size_t twoBlockRow = 32;
+
+bool isPlainStoredTuple(std::string_view row) {
+  if (row.size() <= twoBlockRow) return isPlainStoredTupleIn<Blocks::two>(row);
+  return isPlainStoredTupleIn<Blocks::three>(row);
 }
 #endif
 

@@ -13,6 +13,7 @@
 #include "elements/hiMainForm.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/support/KindsProbe.h"
+#include "text/hiReplace.h"
 
 using namespace kinds_test;
 using platform::HeadlessPlatform;
@@ -105,6 +106,33 @@ TEST_F(LentText, AReadKeepsALentTextAsItStoodWhenALaterPullChangesIt) {
   EXPECT_EQ(reads[0], "held");
   EXPECT_EQ(reads[1], "rewritten");
   EXPECT_EQ(reads[2], "changed");
+}
+
+// A replacer rewriting its record reads Pattern, then Replacement: a lent
+// pattern must stand as it was read when the replacement's pull changes the
+// field, and a lent replacement, read last, is the text the field holds then.
+TEST_F(LentText, AReplacerTakesEachLentTextAsItStoodWhenItWasRead) {
+  LiveRuntime live;
+  Rewriter rewriter{field};
+  struct Result {
+    std::string text;
+    void Take(TData& data, uint16_t) { text = data.StrValue.str(); }
+  } result;
+  THIReplace replacer;
+  replacer.out.Result = linkTo<&Result::Take>(result);
+  TLink replace = linkTo<&THIReplace::Replace>(replacer);
+
+  replacer.dataIn.Pattern = text;
+  replacer.dataIn.Replacement = linkTo<&Rewriter::Value>(rewriter);
+  TData row = dtString("<held>");
+  callEvent(replace, row);
+  EXPECT_EQ(result.text, "<rewritten>");
+
+  replacer.dataIn.Pattern = linkTo<&Rewriter::Value>(rewriter);
+  replacer.dataIn.Replacement = text;
+  TData other = dtString("<rewritten>");
+  callEvent(replace, other);
+  EXPECT_EQ(result.text, "<changed>");
 }
 
 TEST_F(LentText, ReadsFollowTheStringRuleForEveryKindOfInput) {

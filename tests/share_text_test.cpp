@@ -97,6 +97,25 @@ TEST(SharedText, PartsOfALongTextShareItsBuffer) {
   EXPECT_EQ(page.substr(990, 50).size(), 10u);
 }
 
+// A part taken into a fresh value and one taken into a value that holds a
+// buffer: each takes one count on the whole's buffer, and gives back the
+// one it held.
+TEST(SharedText, APartTakesOneCountAndGivesBackTheOneItHeld) {
+  TText page(std::string(1000, 'p'));
+  TText old(std::string(100, 'o'));
+  TText held = old;
+  TText fresh;
+  fresh.assignPart(page, 0, 50);
+  held.assignPart(page, 100, 500);
+  EXPECT_EQ(fresh.data(), page.data());
+  EXPECT_EQ(held.data(), page.data() + 100);
+  EXPECT_EQ(held.size(), 500u);
+  EXPECT_TRUE(old.writable()) << "the buffer held before was given back";
+  fresh.clear();
+  held.clear();
+  EXPECT_TRUE(page.writable()) << "the parts gave back the counts they took";
+}
+
 TEST(SharedText, AloneWithItsWholeBufferATextIsWrittenInPlace) {
   TText text(std::string(100, 'w'));
   const char* bytes = text.data();

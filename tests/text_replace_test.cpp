@@ -86,6 +86,9 @@ TEST(ReplaceAll, PartsOfAPageAreRewrittenApartFromIt) {
       {20, 8, "-", "=="},      // a part short already, growing from the right
       {22, 2, "-b", "<-b->"},  // the same, the whole part replaced
       {10, 40, "aaaaa", "."},  // 40 bytes to 32, two stretches
+      {10, 40, "-b-", ""},     // one stretch: 40 bytes to 37, into the value
+      {15, 42, "-b-", ""},     // the same, to all the value holds
+      {2, 53, "-b-", "="},     // 53 bytes to 51: a buffer of its own
   };
   for (const Case& c : cases) {
     TText page(pageBytes);
@@ -98,6 +101,13 @@ TEST(ReplaceAll, PartsOfAPageAreRewrittenApartFromIt) {
     EXPECT_EQ(cell, expected) << c.pattern << " by " << c.replacement << " in " << c.size << " bytes";
     EXPECT_EQ(page, pageBytes);
   }
+  // One stretch replaced by bytes of the cell itself, into the value.
+  TText page(pageBytes);
+  TText cell = page.substr(10, 40);
+  const std::string_view own(cell);
+  ReplaceAll(cell, "-b-", own.substr(0, 2));
+  EXPECT_EQ(cell, std::string(14, 'a') + std::string(25, 'c'));
+  EXPECT_EQ(page, pageBytes);
 }
 
 // The replacement the rules above describe, on a plain string.
@@ -120,7 +130,7 @@ TEST(ReplaceAll, TextsInTheValueIgnoreTheBytesPastTheirEnd) {
   for (size_t length = 1; length <= TText::inlineCapacity; ++length) {
     std::string text;
     for (size_t i = 0; i < length; ++i) text += nextByte();
-    for (size_t n : {1, 2, 3, 5, 9, 17}) {
+    for (size_t n : {1, 2, 3, 5, 9, 10, 17, 25, 26}) {
       for (const std::string& replacement : {""s, "c"s, "ccc"s}) {
         const std::string pattern = n <= length ? text.substr(length - n) : std::string(n, 'a');
         TText stale(std::string(TText::inlineCapacity, 'a'));

@@ -279,6 +279,15 @@ template <class Lanes>
   const char* const text = s.data();
   const size_t n = sub.size(), places = s.size() - n + 1;
   const __m128i first = Lanes16::splat(sub[0]), last = Lanes16::splat(sub[n - 1]);
+  // Most cells hold a block of places or two, for a pattern short enough
+  // that the last bytes' lanes, read from n - 1 on, stay inside the storage:
+  // each block is then one mask, as a block search makes it.
+  auto block = [&](size_t at) {
+    return uint64_t{Lanes16::both(Lanes16::load(text + at), first, Lanes16::load(text + at + n - 1), last)} << at;
+  };
+  if (places <= width && n + width - 1 <= storedTextSize) return block(0) & ((uint64_t{1} << places) - 1);
+  if (places <= 2 * width && n + 2 * width - 1 <= storedTextSize)
+    return (block(0) | block(width)) & ((uint64_t{1} << places) - 1);
   const __m128i low = Lanes16::load(text);
   uint64_t firsts = Lanes16::equal(low, first), lasts = Lanes16::equal(low, last);
   if (s.size() > width) {

@@ -14,9 +14,9 @@ namespace {
 std::string_view piece(std::string_view source, size_t offset, size_t count) { return {source.data() + offset, count}; }
 
 // The occurrences among hits that a replacement from the left takes: one
-// that starts inside one taken is not.
+// that starts inside one taken is not. A lone one, the rule, is taken.
 uint64_t apart(uint64_t hits, size_t length) {
-  if (length == 1) return hits;
+  if (length == 1 || (hits & (hits - 1)) == 0) return hits;
   uint64_t taken = 0;
   while (hits != 0) {
     const size_t hit = static_cast<size_t>(std::countr_zero(hits));

@@ -20,23 +20,31 @@ std::string_view readOrProperty(TData& incoming, const TLink& input, const std::
 }
 
 // The same rule once Text has consumed the incoming value, for a linked
-// input: a pull, out of the way of the unlinked inputs' path. A lent text is
-// copied, which shares a long one's bytes: the read after this one may run
-// anything.
+// input that does not lend its text: a pull, out of the way of the unlinked
+// inputs' path.
 [[gnu::noinline]] std::string_view pullAfterText(const TLink& input, const std::string& property, TText& storage) {
-  if (const TText* lent = lentText(input)) {
-    storage = *lent;
-    return storage;
-  }
   TData none;
   storage = property.empty() ? readString(none, input) : readString(none, input, property);
   return storage;
 }
 
 // An unlinked input gives its property (the empty text when there is none)
-// without any record.
+// without any record. A lent text is copied, which shares a long one's
+// bytes: the read after this one may run anything.
 inline std::string_view readAfterText(const TLink& input, const std::string& property, TText& storage) {
   if (!input.linked()) return property;
+  if (const TText* lent = lentText(input)) {
+    storage = *lent;
+    return storage;
+  }
+  return pullAfterText(input, property, storage);
+}
+
+// The same for the last read before the rewrite, which runs nothing that
+// could change a lent text: it is only viewed where it is kept.
+inline std::string_view readLastAfterText(const TLink& input, const std::string& property, TText& storage) {
+  if (!input.linked()) return property;
+  if (const TText* lent = lentText(input)) return lent->view();
   return pullAfterText(input, property, storage);
 }
 
@@ -63,7 +71,7 @@ void THIReplace::replaceInRecord(TData& data) {
 [[gnu::noinline]] void THIReplace::replaceWithLinked(TText& text) {
   TText patternRead, replacementRead;
   const std::string_view pattern = readAfterText(dataIn.Pattern, Pattern, patternRead);
-  const std::string_view replacement = readAfterText(dataIn.Replacement, Replacement, replacementRead);
+  const std::string_view replacement = readLastAfterText(dataIn.Replacement, Replacement, replacementRead);
   ReplaceAll(text, pattern, replacement);
 }
 

@@ -103,20 +103,18 @@ int fontHeight(int points, int dpi) { return (points * dpi + 36) / -72; }
 void callEvent(const TLink& link, TData& data) { eventRoutine(link, data); }
 void pullData(const TLink& link, TData& data) { pullRoutine(link, data); }
 
-// A lent text stands for a live pull only.
-const TText* lentText(const TLink& input) {
-  if (!input.Lend || pullRoutine != livePull) return nullptr;
-  return input.Lend(input.Target, input.Index);
-}
+bool share_detail::pullsLive = false;
 
 void goLive() {
   eventRoutine = liveEvent;
   pullRoutine = livePull;
+  share_detail::pullsLive = true;
 }
 
 void goInert() {
   eventRoutine = inertEvent;
   pullRoutine = inertPull;
+  share_detail::pullsLive = false;
 }
 
 bool isLive() { return eventRoutine == liveEvent; }

@@ -269,10 +269,21 @@ TStream* readStream(TData& incoming, const TLink& input, TStream* fallback = nul
 TArrayAccess* readArray(const TLink& input);
 int32_t readLinkInteger(const TLink& input);
 
+namespace share_detail {
+// Whether the live pull routine is in its slot: goLive and goInert set it
+// with the slot, so that a lend, which stands for a live pull only, is
+// decided inline.
+extern bool pullsLive;
+}  // namespace share_detail
+
 // The text a pull of input would give as a String, lent where its data
 // output keeps it, or null when the output does not lend it now; also null
 // while the routines are inert. Valid until the caller runs anything else.
-const TText* lentText(const TLink& input);
+// Inline: a row's reads ask for a dozen lends.
+inline const TText* lentText(const TLink& input) {
+  if (!input.Lend || !share_detail::pullsLive) return nullptr;
+  return input.Lend(input.Target, input.Index);
+}
 
 // The texts of a row of inputs read in order by the string rule, for a caller
 // that looks at them once all are read: each as it stood when it was read.

@@ -195,7 +195,8 @@ inline void setString(TData& data, const TText& text) {
 // to be built where it goes: moved in from a fresh value, its bytes would be
 // read back before the processor could forward them.
 inline TText& makeString(TData& data) {
-  setString(data, TText());
+  clearAllButText(data);
+  data.StrValue.clear();
   return data.StrValue;
 }
 // Whether the record is a String with nothing after it: an element taking

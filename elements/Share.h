@@ -148,7 +148,8 @@ int fontHeight(int points, int dpi);
 // ---- Event call and data pull ----------------------------------------------
 
 // Fires the output behind link with the record, then every deferred output
-// that the called input points leave in it, as one loop.
+// that the called input points leave in it, as one loop. The link's fields
+// are taken before anything runs: link may lie where the chain could move it.
 void callEvent(const TLink& link, TData& data);
 // Lets the data output behind link write its value into data; an unlinked
 // link, or the inert routine, leaves data as it was.

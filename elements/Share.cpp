@@ -135,9 +135,16 @@ void fireCopy(const TLink& output, const TData& value) {
 void fireNull(const TLink& output) { fireCopy(output, dtNull()); }
 void fireInteger(const TLink& output, int32_t value) { fireCopy(output, dtInteger(value)); }
 void fireReal(const TLink& output, double value) { fireCopy(output, dtReal(value)); }
-void fireString(const TLink& output, TText value) {
+void fireString(const TLink& output, TText&& value) {
   if (!output.linked()) return;
   TData d = dtString(std::move(value));
+  callEvent(output, d);
+}
+void fireString(const TLink& output, const TText& value) {
+  if (!output.linked()) return;
+  TData d;
+  d.Tag = data_str;
+  d.StrValue = value;
   callEvent(output, d);
 }
 void firePart(const TLink& output, const TText& text, size_t offset, size_t count) {

@@ -225,7 +225,10 @@ inline void deferString(TData& data, const TLink& output, TText text) {
 void fireNull(const TLink& output);
 void fireInteger(const TLink& output, int32_t value);
 void fireReal(const TLink& output, double value);
-void fireString(const TLink& output, TText value);
+void fireString(const TLink& output, TText&& value);
+// The same for a text the element keeps: copied into the record where it
+// lies, as every edit fires its text on each change.
+void fireString(const TLink& output, const TText& value);
 // The same as fireString(output, text.substr(offset, count)), the part made
 // in the record itself.
 void firePart(const TLink& output, const TText& text, size_t offset, size_t count);

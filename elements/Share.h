@@ -267,6 +267,16 @@ inline void consume(TData& incoming) {
 TText readString(TData& incoming, const TLink& input, const TText& fallback);
 // The string rule without a default (most inputs have none).
 TText readString(TData& incoming, const TLink& input);
+// The string rule, without a default, for a reader that only looks at the
+// text: look sees it where it lies, and a String taken from the incoming
+// value is consumed only once look has seen it, so that it is not moved out
+// of the record first.
+template <class Look>
+void lookAtString(TData& incoming, const TLink& input, Look&& look) {
+  if (input.linked() || incoming.kind() != data_str) return look(readString(incoming, input).view());
+  look(incoming.StrValue.view());
+  consume(incoming);
+}
 int32_t readInteger(TData& incoming, const TLink& input, int32_t fallback = 0);
 double readReal(TData& incoming, const TLink& input, double fallback = 0.0);
 TData readValue(TData& incoming, const TLink& input, const TData* fallback = nullptr);

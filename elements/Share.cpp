@@ -297,8 +297,8 @@ int32_t readLinkInteger(const TLink& input) {
 }
 
 void TTextReads::dropKept() {
-  for (size_t i = 0; i < size_; ++i)
-    if (reads_[i].holdsText) std::destroy_at(&reads_[i].kept());
+  for (Read* read = reads_; read != end_; ++read)
+    if (read->holdsText) std::destroy_at(&read->kept());
 }
 
 void TTextReads::readByTheRule(Read& next, TData& incoming, const TLink& input) {
@@ -306,8 +306,8 @@ void TTextReads::readByTheRule(Read& next, TData& incoming, const TLink& input) 
   next.holdsText = false;
   // The pull may run anything, a change of a text lent before included.
   // A copy of a text shares its bytes: a long one is not copied again.
-  for (size_t i = 0; i + 1 < size_; ++i)
-    if (reads_[i].lent) keep(reads_[i], *reads_[i].lent);
+  for (Read* before = reads_; before != &next; ++before)
+    if (before->lent) keep(*before, *before->lent);
   keep(next, readString(incoming, input));
 }
 

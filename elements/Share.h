@@ -306,7 +306,7 @@ inline const TText* lentText(const TLink& input) {
 // a read pulls, every text lent to the reads before it is copied.
 class TTextReads {
  public:
-  explicit TTextReads(size_t count) : reads_(count <= fewReads ? stack_ : (heap_ = new Read[count])) {}
+  explicit TTextReads(size_t count) : reads_(count <= fewReads ? stack_ : (heap_ = new Read[count])), end_(reads_) {}
   ~TTextReads() {
     if (keptAny_) dropKept();
     delete[] heap_;
@@ -314,15 +314,19 @@ class TTextReads {
   TTextReads(const TTextReads&) = delete;
   TTextReads& operator=(const TTextReads&) = delete;
 
-  // Reads the next of the count inputs.
-  void read(TData& incoming, const TLink& input) {
-    Read& next = reads_[size_++];
+  // Reads the next of the count inputs; answers its text, as [] would.
+  std::string_view read(TData& incoming, const TLink& input) {
+    Read& next = *end_++;
     next.lent = lentText(input);
-    if (!next.lent) return readByTheRule(next, incoming, input);
-    next.see(next.lent->view());
-    next.holdsText = false;
+    if (next.lent) {
+      next.see(next.lent->view());
+      next.holdsText = false;
+    } else {
+      readByTheRule(next, incoming, input);
+    }
+    return std::string_view(next.bytes, next.size);
   }
-  size_t size() const { return size_; }
+  size_t size() const { return static_cast<size_t>(end_ - reads_); }
   std::string_view operator[](size_t i) const { return std::string_view(reads_[i].bytes, reads_[i].size); }
 
  private:
@@ -352,7 +356,7 @@ class TTextReads {
   Read stack_[fewReads];
   Read* heap_ = nullptr;
   Read* const reads_;
-  size_t size_ = 0;
+  Read* end_;  // past the last read: walked, not counted, as the reads are few
   bool keptAny_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "tests/support/TextReference.h"
 #include "text/hiFormatStr.h"
 
+using textref::referenceFormat;
 using textref::runFormat;
 using textref::TRecorder;
 using textref::TScript;
@@ -63,6 +64,24 @@ TEST_F(Formatter, EdgeCases) {
       {"%1%2", {"ab%2", "x"}, "abxx"},
       {"%2%1", {"5", "12345678901\x01"}, "123456789015"},
   });
+}
+
+TEST_F(Formatter, AFormatterByteInAValueIsFoundWhereverTheValueLands) {
+  // Values that hold "%", 0x00 or 0x01 at each stretch of a result kept in
+  // the value and of one too long for it, next to mask bytes that hold "%".
+  const std::string wide(20, 'w');
+  for (const std::string& bad : {"%2"s, "\0"s, "\x01"s}) {
+    for (const std::string& mask : {"%1%2%3"s, "%%%1%%%2%%%3%%"s, "%3%2%1"s}) {
+      for (size_t which = 0; which < 3; ++which) {
+        for (size_t at : {0, 7, 15, 16, 20}) {
+          std::vector<std::string> values = {"a", "b" + wide.substr(0, at / 2), "c"};
+          values[which] = wide.substr(0, at) + bad;
+          EXPECT_EQ(runFormat(mask, values), referenceFormat(mask, values))
+              << textref::escaped(mask) << " value " << which + 1 << " at " << at << " " << textref::escaped(bad);
+        }
+      }
+    }
+  }
 }
 
 struct FormatterRun {

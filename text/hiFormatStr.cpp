@@ -71,6 +71,28 @@ bool holdsAnyFormatterByte(std::string_view text) {
   return size % 16 != 0 && blockHoldsFormatterByte(load128(bytes + size - 16));
 }
 
+// The bits below bit n, for n below 64; any bits for a larger n, which only
+// a text too long to be kept in the value gives.
+uint64_t bitsBelow(size_t n) { return (uint64_t{1} << (n & 63)) - 1; }
+
+uint64_t formatterBits(__m128i block) {
+  const __m128i percents = _mm_cmpeq_epi8(block, _mm_set1_epi8('%'));
+  const __m128i belowTwo = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(1)), block);
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(percents, belowTwo)));
+}
+
+// The bytes of the size first of a text kept in the value itself that are
+// "%" or a marker byte, bit i for byte i, and perhaps of bytes after them:
+// the storage may be read whole (see TText::inlineStorage), so a block past
+// the first is looked at only for a text that reaches it.
+uint64_t storedFormatterBytes(const char* stored, size_t size) {
+  constexpr size_t high = TText::inlineStorage - 16;
+  static_assert(high <= 32 && high >= 16);
+  uint64_t bits = formatterBits(load128(stored));
+  if (size > 16) bits |= formatterBits(load128(stored + 16)) << 16 | formatterBits(load128(stored + high)) << high;
+  return bits;
+}
+
 // A key is taken only when no digit follows it, so "%1" never matches the
 // start of "%12"; at the end of the text nothing follows and the key is taken.
 bool notFollowedByDigit(std::string_view tail, size_t keyLength) {
@@ -150,20 +172,33 @@ void THIFormatStr::takeMaskApart() {
   }
 }
 
-// Answers false, text unfinished, where the mask cannot be walked or a value
-// to insert holds a formatter byte.
+// Answers false, text unfinished or not, where the mask cannot be walked or
+// a value inserted holds a formatter byte. A text kept in the value itself
+// is looked at once, where the values went, in whole vectors: a row is three
+// short values.
 bool THIFormatStr::formatInOneWalk(const TTextReads& values, TText& text) const {
   if (!walkable_) return false;
+  uint64_t inserted = 0;  // bit i for byte i of the text, while it is kept in the value
+  size_t size = 0;
   for (const Piece& piece : pieces_) {
     if (piece.parameter == 0) {
       text.append(std::string_view(Mask.data() + piece.offset, piece.size));
+      size += piece.size;
       continue;
     }
     const std::string_view value = values[piece.parameter - 1];
-    if (holdsAnyFormatterByte(value)) return false;
     text.append(value);
+    inserted |= bitsBelow(value.size()) << (size & 63);
+    size += value.size();
   }
-  return true;
+  if (text.isInline()) return (storedFormatterBytes(text.data(), size) & inserted) == 0;
+  return !insertsFormatterByte(values);
+}
+
+bool THIFormatStr::insertsFormatterByte(const TTextReads& values) const {
+  for (const Piece& piece : pieces_)
+    if (piece.parameter != 0 && holdsAnyFormatterByte(values[piece.parameter - 1])) return true;
+  return false;
 }
 
 void THIFormatStr::Format(TData& data, uint16_t) {

@@ -40,6 +40,8 @@ class THIFormatStr {
   bool maskTakenApart() const { return walkedCount_ == Params.size() && walkedMask_ == Mask; }
   void takeMaskApart();
   bool formatInOneWalk(const TTextReads& values, TText& text) const;
+  // Whether a value the mask names holds a formatter byte.
+  bool insertsFormatterByte(const TTextReads& values) const;
 
   // The mask as the one walk takes it, and the mask and the number of
   // parameters it was taken apart for: a row's walk then only puts pieces

@@ -133,6 +133,25 @@ TEST_F(Formatter, AChangedMaskOrParameterCountIsTakenAsItNowStands) {
   EXPECT_EQ(r.run(dtString("a")), "a%");
 }
 
+TEST_F(Formatter, AMaskOfTheSameSizeChangedAnywhereIsTakenAsItNowStands) {
+  for (size_t size : {4, 7, 8, 12, 16, 17}) {
+    const std::string mask = "%1" + std::string(size - 2, '.');
+    FormatterRun r(mask, 1);
+    // A key put anywhere in the mask, which a walk of the mask as it was
+    // would copy as it stands.
+    for (size_t at = 2; at + 2 <= size; ++at) {
+      EXPECT_EQ(r.run(dtString("a")), "a" + mask.substr(2));
+      std::string changed = mask;
+      changed.replace(at, 2, "%1");
+      r.formatter.Mask = changed;
+      std::string expected = "a" + changed.substr(2);
+      expected.replace(at - 1, 2, "a");
+      EXPECT_EQ(r.run(dtString("a")), expected) << size << " " << at;
+      r.formatter.Mask = mask;
+    }
+  }
+}
+
 TEST(FormatterParams, ParamCountResizesTheInputs) {
   THIFormatStr formatter;
   EXPECT_EQ(formatter.ParamCount(), 0);

@@ -130,6 +130,17 @@ size_t takeParameter(const char*& at, const char* end, size_t count) {
 // The walk calls the unit's own copy, which the compiler inlines there.
 bool holdsFormatterByte(std::string_view text) { return holdsAnyFormatterByte(text); }
 
+// Looked at on every run: a mask as short as a row's is compared in a few
+// loads of overlapping parts rather than by a call.
+bool THIFormatStr::maskTakenApart() const {
+  if (walkedCount_ != Params.size() || walkedMask_.size() != Mask.size()) return false;
+  const char *walked = walkedMask_.data(), *mask = Mask.data();
+  const size_t size = Mask.size();
+  if (size < 4 || size > 16) return walkedMask_ == Mask;
+  if (size < 8) return ((load32(walked) ^ load32(mask)) | (load32(walked + size - 4) ^ load32(mask + size - 4))) == 0;
+  return ((load64(walked) ^ load64(mask)) | (load64(walked + size - 8) ^ load64(mask + size - 8))) == 0;
+}
+
 void THIFormatStr::setParamCount(int count) { Params.resize(count > 0 ? static_cast<size_t>(count) : 0); }
 
 // The passes' result in one walk over the mask, as long as the mask holds no

@@ -37,7 +37,7 @@ class THIFormatStr {
     size_t parameter;  // 0 for the mask's bytes
   };
 
-  bool maskTakenApart() const { return walkedCount_ == Params.size() && walkedMask_ == Mask; }
+  bool maskTakenApart() const;
   void takeMaskApart();
   bool formatInOneWalk(const TTextReads& values, TText& text) const;
   // Whether a value the mask names holds a formatter byte.

@@ -132,7 +132,7 @@ bool holdsFormatterByte(std::string_view text) { return holdsAnyFormatterByte(te
 
 // Looked at on every run: a mask as short as a row's is compared in a few
 // loads of overlapping parts rather than by a call.
-bool THIFormatStr::maskTakenApart() const {
+[[gnu::always_inline]] inline bool THIFormatStr::maskTakenApart() const {
   if (walkedCount_ != Params.size() || walkedMask_.size() != Mask.size()) return false;
   const char *walked = walkedMask_.data(), *mask = Mask.data();
   const size_t size = Mask.size();
@@ -187,7 +187,7 @@ void THIFormatStr::takeMaskApart() {
 // a value inserted holds a formatter byte. A text kept in the value itself
 // is looked at once, where the values went, in whole vectors: a row is three
 // short values.
-bool THIFormatStr::formatInOneWalk(const TTextReads& values, TText& text) const {
+[[gnu::always_inline]] inline bool THIFormatStr::formatInOneWalk(const TTextReads& values, TText& text) const {
   if (!walkable_) return false;
   uint64_t inserted = 0;  // bit i for byte i of the text, while it is kept in the value
   size_t size = 0;

@@ -9,6 +9,8 @@
 
 #include "text/ReplaceAll.h"
 
+using namespace formatter_bytes;
+
 namespace {
 
 // While the passes run, a protected "%%" is held as the byte 0x00 and every
@@ -18,58 +20,6 @@ constexpr std::string_view protectedPercent("\0", 1);
 constexpr std::string_view valueMark("\x01", 1);
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isMarkerByte(char c) { return c == protectedPercent[0] || c == valueMark[0]; }
-bool isFormatterByte(char c) { return c == '%' || isMarkerByte(c); }
-
-// Eight bytes at once: whether any of them is below 2 (a marker byte) or is
-// "%". Either test is exact for the word as a whole, whatever the other bytes.
-bool wordHoldsFormatterByte(uint64_t word) {
-  constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080, percents = ones * '%';
-  const uint64_t belowTwo = (word - 2 * ones) & ~word & highs;
-  const uint64_t other = word ^ percents;
-  return (belowTwo | ((other - ones) & ~other & highs)) != 0;
-}
-
-uint64_t load64(const char* bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-uint64_t load32(const char* bytes) {
-  uint32_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-// Sixteen bytes at once, the same test.
-bool blockHoldsFormatterByte(__m128i block) {
-  const __m128i percents = _mm_cmpeq_epi8(block, _mm_set1_epi8('%'));
-  const __m128i belowTwo = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(1)), block);
-  return _mm_movemask_epi8(_mm_or_si128(percents, belowTwo)) != 0;
-}
-
-__m128i load128(const char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
-
-// Whether any byte of text is "%" or a marker byte: a cell or a value of a
-// row in one or two tests, of overlapping parts put side by side.
-bool holdsAnyFormatterByte(std::string_view text) {
-  const char* bytes = text.data();
-  const size_t size = text.size();
-  if (size < 4) {
-    for (char c : text)
-      if (isFormatterByte(c)) return true;
-    return false;
-  }
-  if (size < 8) return wordHoldsFormatterByte(load32(bytes) | load32(bytes + size - 4) << 32);
-  if (size < 16) {
-    const auto head = static_cast<long long>(load64(bytes)), tail = static_cast<long long>(load64(bytes + size - 8));
-    return blockHoldsFormatterByte(_mm_set_epi64x(tail, head));
-  }
-  for (size_t at = 0; at + 16 <= size; at += 16)
-    if (blockHoldsFormatterByte(load128(bytes + at))) return true;
-  return size % 16 != 0 && blockHoldsFormatterByte(load128(bytes + size - 16));
-}
 
 // The bits below bit n, for n below 64; any bits for a larger n, which only
 // a text too long to be kept in the value gives.
@@ -126,9 +76,6 @@ size_t takeParameter(const char*& at, const char* end, size_t count) {
 }
 
 }  // namespace
-
-// The walk calls the unit's own copy, which the compiler inlines there.
-bool holdsFormatterByte(std::string_view text) { return holdsAnyFormatterByte(text); }
 
 // Looked at on every run: a mask as short as a row's is compared in a few
 // loads of overlapping parts rather than by a call.
@@ -208,7 +155,7 @@ void THIFormatStr::takeMaskApart() {
 
 bool THIFormatStr::insertsFormatterByte(const TTextReads& values) const {
   for (const Piece& piece : pieces_)
-    if (piece.parameter != 0 && holdsAnyFormatterByte(values[piece.parameter - 1])) return true;
+    if (piece.parameter != 0 && holdsFormatterByte(values[piece.parameter - 1])) return true;
   return false;
 }
 

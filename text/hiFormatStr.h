@@ -1,14 +1,75 @@
 #pragma once
 
+#include <emmintrin.h>
+
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "elements/Share.h"
 
-// Whether text holds "%" or one of the bytes 0x00 and 0x01 the formatter
-// marks its work with: a value holding none of them is inserted as it stands.
-bool holdsFormatterByte(std::string_view text);
+// The formatter marks its work with the bytes 0x00 and 0x01. The tests for
+// them and "%" are inline: the cell check in front of the formatter makes
+// them on every cell of a row.
+namespace formatter_bytes {
+
+inline bool isFormatterByte(char c) { return c == '%' || c == '\0' || c == '\x01'; }
+
+// Eight bytes at once: whether any of them is below 2 (a marker byte) or is
+// "%". Either test is exact for the word as a whole, whatever the other bytes.
+inline bool wordHoldsFormatterByte(uint64_t word) {
+  constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080, percents = ones * '%';
+  const uint64_t belowTwo = (word - 2 * ones) & ~word & highs;
+  const uint64_t other = word ^ percents;
+  return (belowTwo | ((other - ones) & ~other & highs)) != 0;
+}
+
+inline uint64_t load64(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+inline uint64_t load32(const char* bytes) {
+  uint32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Sixteen bytes at once, the same test.
+inline bool blockHoldsFormatterByte(__m128i block) {
+  const __m128i percents = _mm_cmpeq_epi8(block, _mm_set1_epi8('%'));
+  const __m128i belowTwo = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(1)), block);
+  return _mm_movemask_epi8(_mm_or_si128(percents, belowTwo)) != 0;
+}
+
+inline __m128i load128(const char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
+
+}  // namespace formatter_bytes
+
+// Whether text holds "%" or a marker byte: a value holding none of them is
+// inserted as it stands. A cell or a value of a row in one or two tests, of
+// overlapping parts put side by side.
+inline bool holdsFormatterByte(std::string_view text) {
+  using namespace formatter_bytes;
+  const char* bytes = text.data();
+  const size_t size = text.size();
+  if (size < 4) {
+    for (char c : text)
+      if (isFormatterByte(c)) return true;
+    return false;
+  }
+  if (size < 8) return wordHoldsFormatterByte(load32(bytes) | load32(bytes + size - 4) << 32);
+  if (size < 16) {
+    const auto head = static_cast<long long>(load64(bytes)), tail = static_cast<long long>(load64(bytes + size - 8));
+    return blockHoldsFormatterByte(_mm_set_epi64x(tail, head));
+  }
+  for (size_t at = 0; at + 16 <= size; at += 16)
+    if (blockHoldsFormatterByte(load128(bytes + at))) return true;
+  return size % 16 != 0 && blockHoldsFormatterByte(load128(bytes + size - 16));
+}
 
 // Fills a mask with numbered parameters: "%1", "%2", ... take the values of
 // Param1, Param2, ... and "%%" stands for one "%". The finished text leaves

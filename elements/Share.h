@@ -314,17 +314,19 @@ class TTextReads {
   TTextReads(const TTextReads&) = delete;
   TTextReads& operator=(const TTextReads&) = delete;
 
-  // Reads the next of the count inputs; answers its text, as [] would.
-  std::string_view read(TData& incoming, const TLink& input) {
+  // Reads the next of the count inputs; answers its text where it lies, the
+  // bytes [] gives, for a caller that looks at its storage (see
+  // TText::inlineStorage). Valid as long as those are.
+  const TText& read(TData& incoming, const TLink& input) {
     Read& next = *end_++;
     next.lent = lentText(input);
-    if (next.lent) {
-      next.see(next.lent->view());
-      next.holdsText = false;
-    } else {
+    if (!next.lent) {
       readByTheRule(next, incoming, input);
+      return next.kept();
     }
-    return std::string_view(next.bytes, next.size);
+    next.see(next.lent->view());
+    next.holdsText = false;
+    return *next.lent;
   }
   size_t size() const { return static_cast<size_t>(end_ - reads_); }
   std::string_view operator[](size_t i) const { return std::string_view(reads_[i].bytes, reads_[i].size); }

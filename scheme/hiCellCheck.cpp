@@ -2,7 +2,7 @@
 
 #include "text/hiFormatStr.h"
 
-bool isFormattableCell(std::string_view cell) { return !holdsFormatterByte(cell); }
+bool isFormattableCell(const TText& cell) { return !holdsFormatterByte(cell); }
 
 void THICellCheck::setCellCount(int count) { Cells.resize(count > 0 ? static_cast<size_t>(count) : 0); }
 

@@ -21,28 +21,6 @@ constexpr std::string_view valueMark("\x01", 1);
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The bits below bit n, for n below 64; any bits for a larger n, which only
-// a text too long to be kept in the value gives.
-uint64_t bitsBelow(size_t n) { return (uint64_t{1} << (n & 63)) - 1; }
-
-uint64_t formatterBits(__m128i block) {
-  const __m128i percents = _mm_cmpeq_epi8(block, _mm_set1_epi8('%'));
-  const __m128i belowTwo = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(1)), block);
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(percents, belowTwo)));
-}
-
-// The bytes of the size first of a text kept in the value itself that are
-// "%" or a marker byte, bit i for byte i, and perhaps of bytes after them:
-// the storage may be read whole (see TText::inlineStorage), so a block past
-// the first is looked at only for a text that reaches it.
-uint64_t storedFormatterBytes(const char* stored, size_t size) {
-  constexpr size_t high = TText::inlineStorage - 16;
-  static_assert(high <= 32 && high >= 16);
-  uint64_t bits = formatterBits(load128(stored));
-  if (size > 16) bits |= formatterBits(load128(stored + 16)) << 16 | formatterBits(load128(stored + high)) << high;
-  return bits;
-}
-
 // A key is taken only when no digit follows it, so "%1" never matches the
 // start of "%12"; at the end of the text nothing follows and the key is taken.
 bool notFollowedByDigit(std::string_view tail, size_t keyLength) {

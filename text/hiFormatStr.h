@@ -47,6 +47,31 @@ inline bool blockHoldsFormatterByte(__m128i block) {
 
 inline __m128i load128(const char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
 
+// The bits of a block's bytes that are "%" or a marker byte, bit i for byte i.
+inline uint32_t formatterBits(__m128i block) {
+  const __m128i percents = _mm_cmpeq_epi8(block, _mm_set1_epi8('%'));
+  const __m128i belowTwo = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(1)), block);
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(percents, belowTwo)));
+}
+
+// The bits below bit n, for n below 64; any bits for a larger n, which only
+// a text too long to be kept in the value gives.
+inline uint64_t bitsBelow(size_t n) { return (uint64_t{1} << (n & 63)) - 1; }
+
+// The bytes of the size first of a text kept in the value itself that are
+// "%" or a marker byte, bit i for byte i, and perhaps of bytes after them:
+// the storage may be read whole (see TText::inlineStorage), so a block past
+// the first is looked at only for a text that reaches it.
+inline uint64_t storedFormatterBytes(const char* stored, size_t size) {
+  constexpr size_t high = TText::inlineStorage - 16;
+  static_assert(high <= 32 && high >= 16);
+  uint64_t bits = formatterBits(load128(stored));
+  if (size > 16)
+    bits |= uint64_t{formatterBits(load128(stored + 16))} << 16 | uint64_t{formatterBits(load128(stored + high))}
+                                                                      << high;
+  return bits;
+}
+
 }  // namespace formatter_bytes
 
 // Whether text holds "%" or a marker byte: a value holding none of them is
@@ -69,6 +94,14 @@ inline bool holdsFormatterByte(std::string_view text) {
   for (size_t at = 0; at + 16 <= size; at += 16)
     if (blockHoldsFormatterByte(load128(bytes + at))) return true;
   return size % 16 != 0 && blockHoldsFormatterByte(load128(bytes + size - 16));
+}
+
+// The same for a text: one kept in the value itself is looked at in its
+// storage, in whole blocks whatever its size.
+inline bool holdsFormatterByte(const TText& text) {
+  using namespace formatter_bytes;
+  if (!text.isInline()) return holdsFormatterByte(text.view());
+  return (storedFormatterBytes(text.data(), text.size()) & bitsBelow(text.size())) != 0;
 }
 
 // Fills a mask with numbered parameters: "%1", "%2", ... take the values of

@@ -11,28 +11,6 @@ constexpr std::array<std::string_view, dataKindCount> kindNames = {
     "NULL", "Integer", "String",  "Data", "Combo",  "StrList", "Icon", "Real", "Color",  "Script", "Stream", "Bitmap",
     "Wave", "Array",   "ComboEx", "Font", "Matrix", "Jpeg",    "Menu", "Code", "Object", "Type",   "Break"};
 
-void inertEvent(const TLink&, TData&) {}
-void inertPull(const TLink&, TData&) {}
-
-void liveEvent(const TLink& link, TData& data) {
-  TPoint current = link;
-  while (current.linked()) {
-    current.Method(current.Target, data, current.Index);
-    if (!(data.Tag & deferredMark)) return;
-    data.Tag &= static_cast<uint8_t>(~deferredMark);
-    current = data.FollowOn;
-  }
-}
-
-void livePull(const TLink& link, TData& data) {
-  if (link.linked()) link.Method(link.Target, data, link.Index);
-}
-
-// The two process-wide routine slots. They are switched on the user-interface
-// thread only, and only that thread calls through them.
-void (*eventRoutine)(const TLink&, TData&) = inertEvent;
-void (*pullRoutine)(const TLink&, TData&) = inertPull;
-
 struct StartHandler {
   TStartRoutine routine;
   void* element;
@@ -100,24 +78,15 @@ int fontHeight(int points, int dpi) { return (points * dpi + 36) / -72; }
 
 // ---- Event call and data pull ----------------------------------------------
 
-void callEvent(const TLink& link, TData& data) { eventRoutine(link, data); }
-void pullData(const TLink& link, TData& data) { pullRoutine(link, data); }
+bool share_detail::routinesLive = false;
 
-bool share_detail::pullsLive = false;
-
-void goLive() {
-  eventRoutine = liveEvent;
-  pullRoutine = livePull;
-  share_detail::pullsLive = true;
+void pullData(const TLink& link, TData& data) {
+  if (share_detail::routinesLive && link.linked()) link.Method(link.Target, data, link.Index);
 }
 
-void goInert() {
-  eventRoutine = inertEvent;
-  pullRoutine = inertPull;
-  share_detail::pullsLive = false;
-}
-
-bool isLive() { return eventRoutine == liveEvent; }
+void goLive() { share_detail::routinesLive = true; }
+void goInert() { share_detail::routinesLive = false; }
+bool isLive() { return share_detail::routinesLive; }
 
 void deferValue(TData& data, const TLink& output, TData value) {
   value.Next = nullptr;

@@ -147,19 +147,38 @@ int fontHeight(int points, int dpi);
 
 // ---- Event call and data pull ----------------------------------------------
 
-// Fires the output behind link with the record, then every deferred output
-// that the called input points leave in it, as one loop. The link's fields
-// are taken before anything runs: link may lie where the chain could move it.
-void callEvent(const TLink& link, TData& data);
-// Lets the data output behind link write its value into data; an unlinked
-// link, or the inert routine, leaves data as it was.
-void pullData(const TLink& link, TData& data);
-
-// The two routine slots: inert until the main window starts, live while it
-// runs, inert again once it has closed.
+// The event call and the data pull are inert until the main window starts,
+// live while it runs, inert again once it has closed. They are switched on
+// the user-interface thread only.
 void goLive();
 void goInert();
 bool isLive();
+
+namespace share_detail {
+// Whether the routines are live: kept by goLive and goInert, so that the
+// event call and a lend, which stands for a live pull only, are decided
+// inline.
+extern bool routinesLive;
+}  // namespace share_detail
+
+// Fires the output behind link with the record, then every deferred output
+// that the called input points leave in it, as one loop; the inert call does
+// nothing. The link's fields are taken before anything runs: link may lie
+// where the chain could move it. Inline: a row makes a dozen event calls,
+// and the loop is hardly longer than a call to it.
+inline void callEvent(const TLink& link, TData& data) {
+  if (!share_detail::routinesLive) return;
+  TPoint current = link;
+  while (current.linked()) {
+    current.Method(current.Target, data, current.Index);
+    if (!(data.Tag & deferredMark)) return;
+    data.Tag &= static_cast<uint8_t>(~deferredMark);
+    current = data.FollowOn;
+  }
+}
+// Lets the data output behind link write its value into data; an unlinked
+// link, or the inert pull, leaves data as it was.
+void pullData(const TLink& link, TData& data);
 
 // These end nearly every element call, so they are inline.
 
@@ -284,19 +303,12 @@ TStream* readStream(TData& incoming, const TLink& input, TStream* fallback = nul
 TArrayAccess* readArray(const TLink& input);
 int32_t readLinkInteger(const TLink& input);
 
-namespace share_detail {
-// Whether the live pull routine is in its slot: goLive and goInert set it
-// with the slot, so that a lend, which stands for a live pull only, is
-// decided inline.
-extern bool pullsLive;
-}  // namespace share_detail
-
 // The text a pull of input would give as a String, lent where its data
 // output keeps it, or null when the output does not lend it now; also null
 // while the routines are inert. Valid until the caller runs anything else.
 // Inline: a row's reads ask for a dozen lends.
 inline const TText* lentText(const TLink& input) {
-  if (!input.Lend || !share_detail::pullsLive) return nullptr;
+  if (!input.Lend || !share_detail::routinesLive) return nullptr;
   return input.Lend(input.Target, input.Index);
 }
 

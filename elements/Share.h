@@ -107,10 +107,14 @@ struct TData {
   int32_t IntValue = 0;
   TText StrValue;
   double RealValue = 0.0;
-  TPoint FollowOn;                     // the deferred output; meaningful while bit 7 of Tag is set
-  std::shared_ptr<const TData> Next;   // the next value of a multi-value chain
-  TStream* StreamValue = nullptr;      // not owned: the element that fires it frees it
-  TArrayAccess* ArrayValue = nullptr;  // owned by the offering element
+  TPoint FollowOn;                    // the deferred output; meaningful while bit 7 of Tag is set
+  std::shared_ptr<const TData> Next;  // the next value of a multi-value chain
+  // Only one of them can be meaningful, as Tag says, so they share a place:
+  // a record copied and cleared dozens of times a row is a word shorter.
+  union {
+    TStream* StreamValue = nullptr;  // not owned: the element that fires it frees it
+    TArrayAccess* ArrayValue;        // owned by the offering element
+  };
 
   uint8_t kind() const { return Tag & ~deferredMark; }
   bool isNull() const { return kind() == data_null; }

@@ -271,21 +271,19 @@ void TTextReads::dropKept() {
 }
 
 void TTextReads::readByTheRule(Read& next, TData& incoming, const TLink& input) {
-  next.lent = nullptr;
-  next.holdsText = false;
+  next.holdsText = false;  // until it is kept: the pull may throw
   // The pull may run anything, a change of a text lent before included.
   // A copy of a text shares its bytes: a long one is not copied again.
   for (Read* before = reads_; before != &next; ++before)
-    if (before->lent) keep(*before, *before->lent);
+    if (!before->holdsText) keep(*before, *before->text);
   keep(next, readString(incoming, input));
 }
 
 void TTextReads::keep(Read& read, TText text) {
-  new (read.text) TText(std::move(text));
+  new (read.storage) TText(std::move(text));
   read.holdsText = true;
   keptAny_ = true;
-  read.lent = nullptr;
-  read.see(read.kept().view());
+  read.text = &read.kept();
 }
 
 // ---- Conversions ----------------------------------------------------------

@@ -335,33 +335,28 @@ class TTextReads {
   // TText::inlineStorage). Valid as long as those are.
   const TText& read(TData& incoming, const TLink& input) {
     Read& next = *end_++;
-    next.lent = lentText(input);
-    if (!next.lent) {
+    const TText* lent = lentText(input);
+    if (!lent) {
       readByTheRule(next, incoming, input);
       return next.kept();
     }
-    next.see(next.lent->view());
+    next.text = lent;
     next.holdsText = false;
-    return *next.lent;
+    return *lent;
   }
   size_t size() const { return static_cast<size_t>(end_ - reads_); }
-  std::string_view operator[](size_t i) const { return std::string_view(reads_[i].bytes, reads_[i].size); }
+  std::string_view operator[](size_t i) const { return reads_[i].text->view(); }
 
  private:
   // The text of a read is made only where one is kept: most are lent. Left
-  // as it lies until read, so that setting up the reads costs nothing.
+  // as it lies until read, so that setting up the reads costs nothing; a
+  // read's view is taken only when asked for, as a cell check asks for none.
   struct Read {
-    const char* bytes;  // the view of the text read
-    size_t size;
-    const TText* lent;  // while the view is into a lent text
+    const TText* text;  // lent, or the one kept here
     bool holdsText;
-    alignas(TText) std::byte text[sizeof(TText)];
+    alignas(TText) std::byte storage[sizeof(TText)];
 
-    TText& kept() { return *std::launder(reinterpret_cast<TText*>(text)); }
-    void see(std::string_view view) {
-      bytes = view.data();
-      size = view.size();
-    }
+    TText& kept() { return *std::launder(reinterpret_cast<TText*>(storage)); }
   };
   // A cell check's or a formatter's inputs: three for a row.
   static constexpr size_t fewReads = 4;

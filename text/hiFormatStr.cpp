@@ -110,24 +110,24 @@ void THIFormatStr::takeMaskApart() {
 
 // Answers false, text unfinished or not, where the mask cannot be walked or
 // a value inserted holds a formatter byte. A text kept in the value itself
-// is looked at once, where the values went, in whole vectors: a row is three
-// short values.
+// is looked at once, in whole vectors, but for the mask's own bytes in it:
+// a row is three short values.
 [[gnu::always_inline]] inline bool THIFormatStr::formatInOneWalk(const TTextReads& values, TText& text) const {
   if (!walkable_) return false;
-  uint64_t inserted = 0;  // bit i for byte i of the text, while it is kept in the value
+  uint64_t fromMask = 0;  // bit i for byte i of the text, while it is kept in the value
   size_t size = 0;
   for (const Piece& piece : pieces_) {
     if (piece.parameter == 0) {
       text.append(std::string_view(Mask.data() + piece.offset, piece.size));
+      fromMask |= bitsBelow(piece.size) << (size & 63);
       size += piece.size;
       continue;
     }
     const std::string_view value = values[piece.parameter - 1];
     text.append(value);
-    inserted |= bitsBelow(value.size()) << (size & 63);
     size += value.size();
   }
-  if (text.isInline()) return (storedFormatterBytes(text.data(), size) & inserted) == 0;
+  if (text.isInline()) return (storedFormatterBytes(text.data(), size) & bitsBelow(size) & ~fromMask) == 0;
   return !insertsFormatterByte(values);
 }
 

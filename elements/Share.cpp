@@ -109,20 +109,6 @@ void fireString(const TLink& output, TText&& value) {
   TData d = dtString(std::move(value));
   callEvent(output, d);
 }
-void fireString(const TLink& output, const TText& value) {
-  if (!output.linked()) return;
-  TData d;
-  d.Tag = data_str;
-  d.StrValue = value;
-  callEvent(output, d);
-}
-void firePart(const TLink& output, const TText& text, size_t offset, size_t count) {
-  if (!output.linked()) return;
-  TData d;
-  d.Tag = data_str;
-  d.StrValue.assignPart(text, offset, count);
-  callEvent(output, d);
-}
 void fireStream(const TLink& output, TStream* stream) { fireCopy(output, dtStream(stream)); }
 
 // ---- Start handlers -------------------------------------------------------

@@ -11,28 +11,6 @@ constexpr std::array<std::string_view, dataKindCount> kindNames = {
     "NULL", "Integer", "String",  "Data", "Combo",  "StrList", "Icon", "Real", "Color",  "Script", "Stream", "Bitmap",
     "Wave", "Array",   "ComboEx", "Font", "Matrix", "Jpeg",    "Menu", "Code", "Object", "Type",   "Break"};
 
-void inertEvent(const TLink&, TData&) {}
-void inertPull(const TLink&, TData&) {}
-
-void liveEvent(const TLink& link, TData& data) {
-  TPoint current = link;
-  while (current.linked()) {
-    current.Method(current.Target, data, current.Index);
-    if (!(data.Tag & deferredMark)) return;
-    data.Tag &= static_cast<uint8_t>(~deferredMark);
-    current = data.FollowOn;
-  }
-}
-
-void livePull(const TLink& link, TData& data) {
-  if (link.linked()) link.Method(link.Target, data, link.Index);
-}
-
-// The two process-wide routine slots. They are switched on the user-interface
-// thread only, and only that thread calls through them.
-void (*eventRoutine)(const TLink&, TData&) = inertEvent;
-void (*pullRoutine)(const TLink&, TData&) = inertPull;
-
 struct StartHandler {
   TStartRoutine routine;
   void* element;
@@ -100,26 +78,15 @@ int fontHeight(int points, int dpi) { return (points * dpi + 36) / -72; }
 
 // ---- Event call and data pull ----------------------------------------------
 
-void callEvent(const TLink& link, TData& data) { eventRoutine(link, data); }
-void pullData(const TLink& link, TData& data) { pullRoutine(link, data); }
+bool share_detail::routinesLive = false;
 
-// A lent text stands for a live pull only.
-const TText* lentText(const TLink& input) {
-  if (!input.Lend || pullRoutine != livePull) return nullptr;
-  return input.Lend(input.Target, input.Index);
+void pullData(const TLink& link, TData& data) {
+  if (share_detail::routinesLive && link.linked()) link.Method(link.Target, data, link.Index);
 }
 
-void goLive() {
-  eventRoutine = liveEvent;
-  pullRoutine = livePull;
-}
-
-void goInert() {
-  eventRoutine = inertEvent;
-  pullRoutine = inertPull;
-}
-
-bool isLive() { return eventRoutine == liveEvent; }
+void goLive() { share_detail::routinesLive = true; }
+void goInert() { share_detail::routinesLive = false; }
+bool isLive() { return share_detail::routinesLive; }
 
 void deferValue(TData& data, const TLink& output, TData value) {
   value.Next = nullptr;
@@ -137,16 +104,9 @@ void fireCopy(const TLink& output, const TData& value) {
 void fireNull(const TLink& output) { fireCopy(output, dtNull()); }
 void fireInteger(const TLink& output, int32_t value) { fireCopy(output, dtInteger(value)); }
 void fireReal(const TLink& output, double value) { fireCopy(output, dtReal(value)); }
-void fireString(const TLink& output, TText value) {
+void fireString(const TLink& output, TText&& value) {
   if (!output.linked()) return;
   TData d = dtString(std::move(value));
-  callEvent(output, d);
-}
-void firePart(const TLink& output, const TText& text, size_t offset, size_t count) {
-  if (!output.linked()) return;
-  TData d;
-  d.Tag = data_str;
-  d.StrValue.assignPart(text, offset, count);
   callEvent(output, d);
 }
 void fireStream(const TLink& output, TStream* stream) { fireCopy(output, dtStream(stream)); }
@@ -292,26 +252,24 @@ int32_t readLinkInteger(const TLink& input) {
 }
 
 void TTextReads::dropKept() {
-  for (size_t i = 0; i < size_; ++i)
-    if (reads_[i].holdsText) std::destroy_at(&reads_[i].kept());
+  for (Read* read = reads_; read != end_; ++read)
+    if (read->holdsText) std::destroy_at(&read->kept());
 }
 
 void TTextReads::readByTheRule(Read& next, TData& incoming, const TLink& input) {
-  next.lent = nullptr;
-  next.holdsText = false;
+  next.holdsText = false;  // until it is kept: the pull may throw
   // The pull may run anything, a change of a text lent before included.
   // A copy of a text shares its bytes: a long one is not copied again.
-  for (size_t i = 0; i + 1 < size_; ++i)
-    if (reads_[i].lent) keep(reads_[i], *reads_[i].lent);
+  for (Read* before = reads_; before != &next; ++before)
+    if (!before->holdsText) keep(*before, *before->text);
   keep(next, readString(incoming, input));
 }
 
 void TTextReads::keep(Read& read, TText text) {
-  new (read.text) TText(std::move(text));
+  new (read.storage) TText(std::move(text));
   read.holdsText = true;
   keptAny_ = true;
-  read.lent = nullptr;
-  read.see(read.kept().view());
+  read.text = &read.kept();
 }
 
 // ---- Conversions ----------------------------------------------------------

@@ -107,10 +107,14 @@ struct TData {
   int32_t IntValue = 0;
   TText StrValue;
   double RealValue = 0.0;
-  TPoint FollowOn;                     // the deferred output; meaningful while bit 7 of Tag is set
-  std::shared_ptr<const TData> Next;   // the next value of a multi-value chain
-  TStream* StreamValue = nullptr;      // not owned: the element that fires it frees it
-  TArrayAccess* ArrayValue = nullptr;  // owned by the offering element
+  TPoint FollowOn;                    // the deferred output; meaningful while bit 7 of Tag is set
+  std::shared_ptr<const TData> Next;  // the next value of a multi-value chain
+  // Only one of them can be meaningful, as Tag says, so they share a place:
+  // a record copied and cleared dozens of times a row is a word shorter.
+  union {
+    TStream* StreamValue = nullptr;  // not owned: the element that fires it frees it
+    TArrayAccess* ArrayValue;        // owned by the offering element
+  };
 
   uint8_t kind() const { return Tag & ~deferredMark; }
   bool isNull() const { return kind() == data_null; }
@@ -147,18 +151,38 @@ int fontHeight(int points, int dpi);
 
 // ---- Event call and data pull ----------------------------------------------
 
-// Fires the output behind link with the record, then every deferred output
-// that the called input points leave in it, as one loop.
-void callEvent(const TLink& link, TData& data);
-// Lets the data output behind link write its value into data; an unlinked
-// link, or the inert routine, leaves data as it was.
-void pullData(const TLink& link, TData& data);
-
-// The two routine slots: inert until the main window starts, live while it
-// runs, inert again once it has closed.
+// The event call and the data pull are inert until the main window starts,
+// live while it runs, inert again once it has closed. They are switched on
+// the user-interface thread only.
 void goLive();
 void goInert();
 bool isLive();
+
+namespace share_detail {
+// Whether the routines are live: kept by goLive and goInert, so that the
+// event call and a lend, which stands for a live pull only, are decided
+// inline.
+extern bool routinesLive;
+}  // namespace share_detail
+
+// Fires the output behind link with the record, then every deferred output
+// that the called input points leave in it, as one loop; the inert call does
+// nothing. The link's fields are taken before anything runs: link may lie
+// where the chain could move it. Inline: a row makes a dozen event calls,
+// and the loop is hardly longer than a call to it.
+inline void callEvent(const TLink& link, TData& data) {
+  if (!share_detail::routinesLive) return;
+  TPoint current = link;
+  while (current.linked()) {
+    current.Method(current.Target, data, current.Index);
+    if (!(data.Tag & deferredMark)) return;
+    data.Tag &= static_cast<uint8_t>(~deferredMark);
+    current = data.FollowOn;
+  }
+}
+// Lets the data output behind link write its value into data; an unlinked
+// link, or the inert pull, leaves data as it was.
+void pullData(const TLink& link, TData& data);
 
 // These end nearly every element call, so they are inline.
 
@@ -195,7 +219,8 @@ inline void setString(TData& data, const TText& text) {
 // to be built where it goes: moved in from a fresh value, its bytes would be
 // read back before the processor could forward them.
 inline TText& makeString(TData& data) {
-  setString(data, TText());
+  clearAllButText(data);
+  data.StrValue.clear();
   return data.StrValue;
 }
 // Whether the record is a String with nothing after it: an element taking
@@ -223,10 +248,25 @@ inline void deferString(TData& data, const TLink& output, TText text) {
 void fireNull(const TLink& output);
 void fireInteger(const TLink& output, int32_t value);
 void fireReal(const TLink& output, double value);
-void fireString(const TLink& output, TText value);
+void fireString(const TLink& output, TText&& value);
+// The same for a text the element keeps: copied into the record where it
+// lies. Inline: every edit fires its text on each change.
+inline void fireString(const TLink& output, const TText& value) {
+  if (!output.linked()) return;
+  TData d;
+  d.Tag = data_str;
+  d.StrValue = value;
+  callEvent(output, d);
+}
 // The same as fireString(output, text.substr(offset, count)), the part made
-// in the record itself.
-void firePart(const TLink& output, const TText& text, size_t offset, size_t count);
+// in the record itself. Inline: a finder fires every block it reports so.
+inline void firePart(const TLink& output, const TText& text, size_t offset, size_t count) {
+  if (!output.linked()) return;
+  TData d;
+  d.Tag = data_str;
+  d.StrValue.assignPart(text, offset, count);
+  callEvent(output, d);
+}
 void fireStream(const TLink& output, TStream* stream);
 void fireCopy(const TLink& output, const TData& value);
 
@@ -262,6 +302,16 @@ inline void consume(TData& incoming) {
 TText readString(TData& incoming, const TLink& input, const TText& fallback);
 // The string rule without a default (most inputs have none).
 TText readString(TData& incoming, const TLink& input);
+// The string rule, without a default, for a reader that only looks at the
+// text: look sees it where it lies, and a String taken from the incoming
+// value is consumed only once look has seen it, so that it is not moved out
+// of the record first.
+template <class Look>
+void lookAtString(TData& incoming, const TLink& input, Look&& look) {
+  if (input.linked() || incoming.kind() != data_str) return look(readString(incoming, input).view());
+  look(incoming.StrValue.view());
+  consume(incoming);
+}
 int32_t readInteger(TData& incoming, const TLink& input, int32_t fallback = 0);
 double readReal(TData& incoming, const TLink& input, double fallback = 0.0);
 TData readValue(TData& incoming, const TLink& input, const TData* fallback = nullptr);
@@ -272,7 +322,11 @@ int32_t readLinkInteger(const TLink& input);
 // The text a pull of input would give as a String, lent where its data
 // output keeps it, or null when the output does not lend it now; also null
 // while the routines are inert. Valid until the caller runs anything else.
-const TText* lentText(const TLink& input);
+// Inline: a row's reads ask for a dozen lends.
+inline const TText* lentText(const TLink& input) {
+  if (!input.Lend || !share_detail::routinesLive) return nullptr;
+  return input.Lend(input.Target, input.Index);
+}
 
 // The texts of a row of inputs read in order by the string rule, for a caller
 // that looks at them once all are read: each as it stood when it was read.
@@ -280,7 +334,7 @@ const TText* lentText(const TLink& input);
 // a read pulls, every text lent to the reads before it is copied.
 class TTextReads {
  public:
-  explicit TTextReads(size_t count) : reads_(count <= fewReads ? stack_ : (heap_ = new Read[count])) {}
+  explicit TTextReads(size_t count) : reads_(count <= fewReads ? stack_ : (heap_ = new Read[count])), end_(reads_) {}
   ~TTextReads() {
     if (keptAny_) dropKept();
     delete[] heap_;
@@ -288,32 +342,33 @@ class TTextReads {
   TTextReads(const TTextReads&) = delete;
   TTextReads& operator=(const TTextReads&) = delete;
 
-  // Reads the next of the count inputs.
-  void read(TData& incoming, const TLink& input) {
-    Read& next = reads_[size_++];
-    next.lent = lentText(input);
-    if (!next.lent) return readByTheRule(next, incoming, input);
-    next.see(next.lent->view());
+  // Reads the next of the count inputs; answers its text where it lies, the
+  // bytes [] gives, for a caller that looks at its storage (see
+  // TText::inlineStorage). Valid as long as those are.
+  const TText& read(TData& incoming, const TLink& input) {
+    Read& next = *end_++;
+    const TText* lent = lentText(input);
+    if (!lent) {
+      readByTheRule(next, incoming, input);
+      return next.kept();
+    }
+    next.text = lent;
     next.holdsText = false;
+    return *lent;
   }
-  size_t size() const { return size_; }
-  std::string_view operator[](size_t i) const { return std::string_view(reads_[i].bytes, reads_[i].size); }
+  size_t size() const { return static_cast<size_t>(end_ - reads_); }
+  std::string_view operator[](size_t i) const { return reads_[i].text->view(); }
 
  private:
   // The text of a read is made only where one is kept: most are lent. Left
-  // as it lies until read, so that setting up the reads costs nothing.
+  // as it lies until read, so that setting up the reads costs nothing; a
+  // read's view is taken only when asked for, as a cell check asks for none.
   struct Read {
-    const char* bytes;  // the view of the text read
-    size_t size;
-    const TText* lent;  // while the view is into a lent text
+    const TText* text;  // lent, or the one kept here
     bool holdsText;
-    alignas(TText) std::byte text[sizeof(TText)];
+    alignas(TText) std::byte storage[sizeof(TText)];
 
-    TText& kept() { return *std::launder(reinterpret_cast<TText*>(text)); }
-    void see(std::string_view view) {
-      bytes = view.data();
-      size = view.size();
-    }
+    TText& kept() { return *std::launder(reinterpret_cast<TText*>(storage)); }
   };
   // A cell check's or a formatter's inputs: three for a row.
   static constexpr size_t fewReads = 4;
@@ -326,7 +381,7 @@ class TTextReads {
   Read stack_[fewReads];
   Read* heap_ = nullptr;
   Read* const reads_;
-  size_t size_ = 0;
+  Read* end_;  // past the last read: walked, not counted, as the reads are few
   bool keptAny_ = false;
 };
 

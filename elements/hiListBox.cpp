@@ -12,8 +12,9 @@ platform::Control* THIListBox::createControl() {
 void THIListBox::applyKindProperties() { listBox()->setLines(splitLines(Strings)); }
 
 void THIListBox::Add(TData& data, uint16_t) {
-  const TText line = readString(data, dataIn.Text);
-  if (listBox()) listBox()->addLine(line.view());
+  lookAtString(data, dataIn.Text, [this](std::string_view line) {
+    if (listBox()) listBox()->addLine(line);
+  });
 }
 
 std::vector<std::string> THIListBox::lines() const {

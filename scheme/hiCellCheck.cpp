@@ -2,7 +2,7 @@
 
 #include "text/hiFormatStr.h"
 
-bool isFormattableCell(std::string_view cell) { return !holdsFormatterByte(cell); }
+bool isFormattableCell(const TText& cell) { return !holdsFormatterByte(cell); }
 
 void THICellCheck::setCellCount(int count) { Cells.resize(count > 0 ? static_cast<size_t>(count) : 0); }
 
@@ -11,10 +11,8 @@ void THICellCheck::Check(TData& data, uint16_t) {
   // they stood when read.
   TTextReads cells(Cells.size());
   bool formattable = true;
-  for (const TLink& cell : Cells) {
-    cells.read(data, cell);
-    if (!isFormattableCell(cells[cells.size() - 1])) formattable = false;
-  }
+  for (const TLink& cell : Cells)
+    if (!isFormattableCell(cells.read(data, cell))) formattable = false;
   if (formattable) return defer(data, out.Passed);
   TText row;
   for (size_t i = 0; i < cells.size(); ++i) row.append(cells[i]);

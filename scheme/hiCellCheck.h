@@ -15,7 +15,7 @@
 #include "elements/Share.h"
 
 // Whether cell holds none of "%", 0x00 and 0x01.
-bool isFormattableCell(std::string_view cell);
+bool isFormattableCell(const TText& cell);
 
 class THICellCheck {
  public:

@@ -293,6 +293,19 @@ TEST_F(HeadlessTest, SelectingOutsideTheLinesClearsTheSelection) {
   EXPECT_EQ(list->selectedIndex(), -1);
 }
 
+TEST_F(HeadlessTest, AddedLinesOfEverySizeReadBackAcrossTheStoreBlocks) {
+  HeadlessListBox* list = &asHeadless(*headless.createForm()->createListBox());
+  list->setLines({"head"});
+  std::vector<std::string> expected{"head"};
+  // Sizes around and past a block's room, empty lines among them.
+  for (int i = 0; i < 3000; ++i) {
+    const std::string line(static_cast<size_t>(i * 7 % 300), static_cast<char>('a' + i % 26));
+    list->addLine(line);
+    expected.push_back(line);
+  }
+  EXPECT_EQ(list->lines(), expected);
+}
+
 // ---- Teardown -------------------------------------------------------------------
 
 TEST(HeadlessTeardown, DestructorTellsEveryElementWhenNoLoopRan) {

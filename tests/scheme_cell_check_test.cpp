@@ -91,6 +91,17 @@ TEST(CellText, FindsAFormatterByteWhereverItStands) {
   }
 }
 
+TEST(CellText, LooksOnlyAtTheBytesOfACellKeptInItsValue) {
+  // A short cell rewritten where the longer one stood: the storage still
+  // holds the old bytes after the new ones.
+  TText cell(std::string(TText::inlineCapacity, '%'));
+  ASSERT_TRUE(cell.isInline());
+  for (size_t size : {0, 1, 15, 16, 17, 38}) {
+    cell.assign(std::string(size, '5'));
+    EXPECT_TRUE(isFormattableCell(cell)) << size;
+  }
+}
+
 TEST_F(CellCheckElement, PassesTheIncomingValueWhenEveryCellCanBeFormatted) {
   fireString(linkTo<&THICellCheck::Check>(check), "5),");
   EXPECT_EQ(row.passed, std::vector<std::string>{"5),"});

@@ -181,6 +181,30 @@ TEST_F(ReadRules, ConsumingGivesEachUnlinkedInputTheNextValue) {
   EXPECT_EQ(readString(incoming, TLink{}), "");
 }
 
+TEST_F(ReadRules, LookingAtAStringReadsAndConsumesAsTheStringRule) {
+  struct Case {
+    const char* name;
+    TData incoming;
+    bool linked;
+  } cases[] = {
+      {"a lone String", dtString("alone"), false},
+      {"a String with a next value", withNext(dtString("first"), dtInteger(2)), false},
+      {"an Integer", withNext(dtInteger(7), dtString("next")), false},
+      {"NULL", dtNull(), false},
+      {"a linked input", dtString("left"), true},
+  };
+  for (const Case& c : cases) {
+    TScript viewed{{dtString("pulled")}}, read{{dtString("pulled")}};
+    TData lookedAt = c.incoming, readFrom = c.incoming;
+    std::string seen;
+    lookAtString(lookedAt, c.linked ? sourceOf(viewed) : TLink{}, [&](std::string_view text) { seen = text; });
+    EXPECT_EQ(seen, readString(readFrom, c.linked ? sourceOf(read) : TLink{})) << c.name;
+    EXPECT_EQ(lookedAt.Tag, readFrom.Tag) << c.name;
+    EXPECT_EQ(toText(lookedAt), toText(readFrom)) << c.name;
+    EXPECT_EQ(lookedAt.Next, readFrom.Next) << c.name;
+  }
+}
+
 TEST_F(ReadRules, ValueRuleSteps) {
   TScript source{{withNext(dtString("pulled"), dtInteger(1))}};
   TScript breaks{{dtBreak(), dtBreak()}};

@@ -7,6 +7,7 @@
 #include "tests/support/TextReference.h"
 #include "text/hiFormatStr.h"
 
+using textref::referenceFormat;
 using textref::runFormat;
 using textref::TRecorder;
 using textref::TScript;
@@ -65,6 +66,24 @@ TEST_F(Formatter, EdgeCases) {
   });
 }
 
+TEST_F(Formatter, AFormatterByteInAValueIsFoundWhereverTheValueLands) {
+  // Values that hold "%", 0x00 or 0x01 at each stretch of a result kept in
+  // the value and of one too long for it, next to mask bytes that hold "%".
+  const std::string wide(20, 'w');
+  for (const std::string& bad : {"%2"s, "\0"s, "\x01"s}) {
+    for (const std::string& mask : {"%1%2%3"s, "%%%1%%%2%%%3%%"s, "%3%2%1"s}) {
+      for (size_t which = 0; which < 3; ++which) {
+        for (size_t at : {0, 7, 15, 16, 20}) {
+          std::vector<std::string> values = {"a", "b" + wide.substr(0, at / 2), "c"};
+          values[which] = wide.substr(0, at) + bad;
+          EXPECT_EQ(runFormat(mask, values), referenceFormat(mask, values))
+              << textref::escaped(mask) << " value " << which + 1 << " at " << at << " " << textref::escaped(bad);
+        }
+      }
+    }
+  }
+}
+
 struct FormatterRun {
   THIFormatStr formatter;
   TRecorder result;
@@ -112,6 +131,25 @@ TEST_F(Formatter, AChangedMaskOrParameterCountIsTakenAsItNowStands) {
   EXPECT_EQ(r.run(dtString("a")), "a");
   r.formatter.Mask = "%1%%";
   EXPECT_EQ(r.run(dtString("a")), "a%");
+}
+
+TEST_F(Formatter, AMaskOfTheSameSizeChangedAnywhereIsTakenAsItNowStands) {
+  for (size_t size : {4, 7, 8, 12, 16, 17}) {
+    const std::string mask = "%1" + std::string(size - 2, '.');
+    FormatterRun r(mask, 1);
+    // A key put anywhere in the mask, which a walk of the mask as it was
+    // would copy as it stands.
+    for (size_t at = 2; at + 2 <= size; ++at) {
+      EXPECT_EQ(r.run(dtString("a")), "a" + mask.substr(2));
+      std::string changed = mask;
+      changed.replace(at, 2, "%1");
+      r.formatter.Mask = changed;
+      std::string expected = "a" + changed.substr(2);
+      expected.replace(at - 1, 2, "a");
+      EXPECT_EQ(r.run(dtString("a")), expected) << size << " " << at;
+      r.formatter.Mask = mask;
+    }
+  }
 }
 
 TEST(FormatterParams, ParamCountResizesTheInputs) {

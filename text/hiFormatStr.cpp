@@ -9,6 +9,8 @@
 
 #include "text/ReplaceAll.h"
 
+using namespace formatter_bytes;
+
 namespace {
 
 // While the passes run, a protected "%%" is held as the byte 0x00 and every
@@ -18,58 +20,6 @@ constexpr std::string_view protectedPercent("\0", 1);
 constexpr std::string_view valueMark("\x01", 1);
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isMarkerByte(char c) { return c == protectedPercent[0] || c == valueMark[0]; }
-bool isFormatterByte(char c) { return c == '%' || isMarkerByte(c); }
-
-// Eight bytes at once: whether any of them is below 2 (a marker byte) or is
-// "%". Either test is exact for the word as a whole, whatever the other bytes.
-bool wordHoldsFormatterByte(uint64_t word) {
-  constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080, percents = ones * '%';
-  const uint64_t belowTwo = (word - 2 * ones) & ~word & highs;
-  const uint64_t other = word ^ percents;
-  return (belowTwo | ((other - ones) & ~other & highs)) != 0;
-}
-
-uint64_t load64(const char* bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-uint64_t load32(const char* bytes) {
-  uint32_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-// Sixteen bytes at once, the same test.
-bool blockHoldsFormatterByte(__m128i block) {
-  const __m128i percents = _mm_cmpeq_epi8(block, _mm_set1_epi8('%'));
-  const __m128i belowTwo = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(1)), block);
-  return _mm_movemask_epi8(_mm_or_si128(percents, belowTwo)) != 0;
-}
-
-__m128i load128(const char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
-
-// Whether any byte of text is "%" or a marker byte: a cell or a value of a
-// row in one or two tests, of overlapping parts put side by side.
-bool holdsAnyFormatterByte(std::string_view text) {
-  const char* bytes = text.data();
-  const size_t size = text.size();
-  if (size < 4) {
-    for (char c : text)
-      if (isFormatterByte(c)) return true;
-    return false;
-  }
-  if (size < 8) return wordHoldsFormatterByte(load32(bytes) | load32(bytes + size - 4) << 32);
-  if (size < 16) {
-    const auto head = static_cast<long long>(load64(bytes)), tail = static_cast<long long>(load64(bytes + size - 8));
-    return blockHoldsFormatterByte(_mm_set_epi64x(tail, head));
-  }
-  for (size_t at = 0; at + 16 <= size; at += 16)
-    if (blockHoldsFormatterByte(load128(bytes + at))) return true;
-  return size % 16 != 0 && blockHoldsFormatterByte(load128(bytes + size - 16));
-}
 
 // A key is taken only when no digit follows it, so "%1" never matches the
 // start of "%12"; at the end of the text nothing follows and the key is taken.
@@ -105,8 +55,16 @@ size_t takeParameter(const char*& at, const char* end, size_t count) {
 
 }  // namespace
 
-// The walk calls the unit's own copy, which the compiler inlines there.
-bool holdsFormatterByte(std::string_view text) { return holdsAnyFormatterByte(text); }
+// Looked at on every run: a mask as short as a row's is compared in a few
+// loads of overlapping parts rather than by a call.
+[[gnu::always_inline]] inline bool THIFormatStr::maskTakenApart() const {
+  if (walkedCount_ != Params.size() || walkedMask_.size() != Mask.size()) return false;
+  const char *walked = walkedMask_.data(), *mask = Mask.data();
+  const size_t size = Mask.size();
+  if (size < 4 || size > 16) return walkedMask_ == Mask;
+  if (size < 8) return ((load32(walked) ^ load32(mask)) | (load32(walked + size - 4) ^ load32(mask + size - 4))) == 0;
+  return ((load64(walked) ^ load64(mask)) | (load64(walked + size - 8) ^ load64(mask + size - 8))) == 0;
+}
 
 void THIFormatStr::setParamCount(int count) { Params.resize(count > 0 ? static_cast<size_t>(count) : 0); }
 
@@ -150,20 +108,33 @@ void THIFormatStr::takeMaskApart() {
   }
 }
 
-// Answers false, text unfinished, where the mask cannot be walked or a value
-// to insert holds a formatter byte.
-bool THIFormatStr::formatInOneWalk(const TTextReads& values, TText& text) const {
+// Answers false, text unfinished or not, where the mask cannot be walked or
+// a value inserted holds a formatter byte. A text kept in the value itself
+// is looked at once, in whole vectors, but for the mask's own bytes in it:
+// a row is three short values.
+[[gnu::always_inline]] inline bool THIFormatStr::formatInOneWalk(const TTextReads& values, TText& text) const {
   if (!walkable_) return false;
+  uint64_t fromMask = 0;  // bit i for byte i of the text, while it is kept in the value
+  size_t size = 0;
   for (const Piece& piece : pieces_) {
     if (piece.parameter == 0) {
       text.append(std::string_view(Mask.data() + piece.offset, piece.size));
+      fromMask |= bitsBelow(piece.size) << (size & 63);
+      size += piece.size;
       continue;
     }
     const std::string_view value = values[piece.parameter - 1];
-    if (holdsAnyFormatterByte(value)) return false;
     text.append(value);
+    size += value.size();
   }
-  return true;
+  if (text.isInline()) return (storedFormatterBytes(text.data(), size) & bitsBelow(size) & ~fromMask) == 0;
+  return !insertsFormatterByte(values);
+}
+
+bool THIFormatStr::insertsFormatterByte(const TTextReads& values) const {
+  for (const Piece& piece : pieces_)
+    if (piece.parameter != 0 && holdsFormatterByte(values[piece.parameter - 1])) return true;
+  return false;
 }
 
 void THIFormatStr::Format(TData& data, uint16_t) {

@@ -25,7 +25,7 @@ void LineStore::makeRoom(size_t size) {
   room_ = blockSize;
 }
 
-void LineStore::add(std::string_view line) {
+void LineStore::addWithRoom(std::string_view line) {
   if (line.empty()) {
     lines_.emplace_back();
     return;

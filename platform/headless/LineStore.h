@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -18,13 +19,22 @@ class LineStore {
   LineStore& operator=(const LineStore&) = delete;
   void swap(LineStore& other) noexcept;
 
-  // Strong guarantee: when it throws, the store is as it was.
-  void add(std::string_view line);
+  // Strong guarantee: when it throws, the store is as it was. Inline while
+  // the line fits where the last one ended, as all but a few of a page's do.
+  void add(std::string_view line) {
+    if (line.size() > room_ || lines_.size() == lines_.capacity() || line.empty()) return addWithRoom(line);
+    lines_.emplace_back(free_, line.size());
+    std::memcpy(free_, line.data(), line.size());
+    free_ += line.size();
+    room_ -= line.size();
+  }
 
   size_t size() const { return lines_.size(); }
   std::string_view operator[](size_t index) const { return lines_[index]; }
 
  private:
+  // add, making room for the line and for its view first.
+  void addWithRoom(std::string_view line);
   // The room for bytes ahead of free_, ensured before anything changes.
   void makeRoom(size_t size);
 

@@ -15,6 +15,14 @@ TText::TText(std::string text) {
   part_ = {0, npos};
 }
 
+void TText::assignInstead(std::string_view bytes) {
+  buffer_.reset();
+  if (bytes.size() <= inlineCapacity)
+    putInline(bytes);
+  else
+    putInBuffer(bytes);
+}
+
 void TText::putInBuffer(std::string_view bytes) {
   buffer_ = std::make_shared<std::string>(bytes);
   part_ = {0, npos};

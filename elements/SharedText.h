@@ -97,12 +97,11 @@ class TText {
   }
   // Makes this text the bytes given, which must not view into it: a field
   // takes its control's text this way on every change.
+  // A short text into a value without a buffer, the rule, has nothing to
+  // release: it is moved in without the release path and its saved registers.
   void assign(std::string_view bytes) {
-    buffer_.reset();
-    if (bytes.size() <= inlineCapacity)
-      putInline(bytes);
-    else
-      putInBuffer(bytes);
+    if (!buffer_ && bytes.size() <= inlineCapacity) return putInline(bytes);
+    assignInstead(bytes);
   }
   // Puts with in the place of each stretch of length bytes that begins at an
   // offset in starts (bit i for offset i), in a text of at most 64 bytes; the
@@ -175,6 +174,8 @@ class TText {
     moveShort(inline_, bytes.data(), bytes.size());
   }
   void putInBuffer(std::string_view bytes);
+  // assign for a text that holds a buffer, or bytes that need one.
+  [[gnu::noinline]] void assignInstead(std::string_view bytes);
   // size bytes of whole's buffer from offset, sharing it.
   void sharePart(const TText& whole, size_t offset, size_t size);
   // The same for a text that holds a buffer already.

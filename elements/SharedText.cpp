@@ -15,6 +15,8 @@ TText::TText(std::string text) {
   part_ = {0, npos};
 }
 
+void TText::releaseBuffer() { buffer_.reset(); }
+
 void TText::assignInstead(std::string_view bytes) {
   buffer_.reset();
   if (bytes.size() <= inlineCapacity)

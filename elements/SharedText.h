@@ -92,7 +92,7 @@ class TText {
     appendToBuffer(bytes);
   }
   void clear() {
-    buffer_.reset();
+    if (buffer_) releaseBuffer();
     inlineSize_ = 0;
   }
   // Makes this text the bytes given, which must not view into it: a field
@@ -174,6 +174,9 @@ class TText {
     moveShort(inline_, bytes.data(), bytes.size());
   }
   void putInBuffer(std::string_view bytes);
+  // Out of line: most values cleared hold none, and their callers need not
+  // carry the release path.
+  [[gnu::noinline]] void releaseBuffer();
   // assign for a text that holds a buffer, or bytes that need one.
   [[gnu::noinline]] void assignInstead(std::string_view bytes);
   // size bytes of whole's buffer from offset, sharing it.

@@ -249,15 +249,6 @@ void fireNull(const TLink& output);
 void fireInteger(const TLink& output, int32_t value);
 void fireReal(const TLink& output, double value);
 void fireString(const TLink& output, TText&& value);
-// The same for a text the element keeps: copied into the record where it
-// lies. Inline: every edit fires its text on each change.
-inline void fireString(const TLink& output, const TText& value) {
-  if (!output.linked()) return;
-  TData d;
-  d.Tag = data_str;
-  d.StrValue = value;
-  callEvent(output, d);
-}
 // The same as fireString(output, text.substr(offset, count)), the part made
 // in the record itself. Inline: a finder fires every block it reports so.
 inline void firePart(const TLink& output, const TText& text, size_t offset, size_t count) {

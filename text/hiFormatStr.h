@@ -38,21 +38,17 @@ inline uint64_t load32(const char* bytes) {
   return word;
 }
 
-// Sixteen bytes at once, the same test.
-inline bool blockHoldsFormatterByte(__m128i block) {
-  const __m128i percents = _mm_cmpeq_epi8(block, _mm_set1_epi8('%'));
-  const __m128i belowTwo = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(1)), block);
-  return _mm_movemask_epi8(_mm_or_si128(percents, belowTwo)) != 0;
-}
-
 inline __m128i load128(const char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
 
-// The bits of a block's bytes that are "%" or a marker byte, bit i for byte i.
+// Sixteen bytes at once, the same test: the bits of the block's bytes that
+// are "%" or a marker byte, bit i for byte i.
 inline uint32_t formatterBits(__m128i block) {
   const __m128i percents = _mm_cmpeq_epi8(block, _mm_set1_epi8('%'));
   const __m128i belowTwo = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(1)), block);
   return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(percents, belowTwo)));
 }
+
+inline bool blockHoldsFormatterByte(__m128i block) { return formatterBits(block) != 0; }
 
 // The bits below bit n, for n below 64; any bits for a larger n, which only
 // a text too long to be kept in the value gives.

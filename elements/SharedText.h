@@ -24,6 +24,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/ShortMove.h"
+
 class TText {
  public:
   using Buffer = std::shared_ptr<std::string>;
@@ -136,37 +138,10 @@ class TText {
   friend std::ostream& operator<<(std::ostream& out, const TText& text) { return out << text.view(); }
 
  private:
-  // Moves at most inlineCapacity bytes in a few moves, without a call: the
-  // chain appends some forty short pieces a row. The moves overlap instead of
-  // reading past either end, and every byte is read before any is written,
-  // so that the bytes may move within the same storage.
+  // The chain appends some forty short pieces a row.
   static void moveShort(char* to, const char* from, size_t size) {
-    static_assert(inlineCapacity <= 48);
-    auto move = [&]<size_t chunk>(std::integral_constant<size_t, chunk>) {
-      char head[chunk], middle[chunk], tail[chunk];
-      const bool three = size > 2 * chunk;
-      std::memcpy(head, from, chunk);
-      if (three) std::memcpy(middle, from + chunk, chunk);
-      std::memcpy(tail, from + size - chunk, chunk);
-      std::memcpy(to, head, chunk);
-      if (three) std::memcpy(to + chunk, middle, chunk);
-      std::memcpy(to + size - chunk, tail, chunk);
-    };
-    // Chosen in two or three tests whatever the size: the pieces of a row
-    // are of every size, an empty one (a stretch removed) as often as any.
-    if (size >= 8) {
-      if (size >= 16)
-        move(std::integral_constant<size_t, 16>{});
-      else
-        move(std::integral_constant<size_t, 8>{});
-    } else if (size >= 2) {
-      if (size >= 4)
-        move(std::integral_constant<size_t, 4>{});
-      else
-        move(std::integral_constant<size_t, 2>{});
-    } else if (size == 1) {
-      to[0] = from[0];  // a loop here would become a call to memcpy
-    }
+    static_assert(inlineCapacity <= platform::shortMoveLimit);
+    platform::moveShort(to, from, size);
   }
   // Both leave the buffer as it is: they are for a text that has none.
   void putInline(std::string_view bytes) {

@@ -3,31 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ShortMove.h"
+
 namespace platform {
-
-namespace {
-
-// Copies size bytes, at most 32, in two moves of a chunk that overlap
-// instead of reaching past either end; both are read before either is
-// written, so that the bytes may move within the same storage.
-template <size_t chunk>
-void moveTwoChunks(char* to, const char* from, size_t size) {
-  char head[chunk], tail[chunk];
-  std::memcpy(head, from, chunk);
-  std::memcpy(tail, from + size - chunk, chunk);
-  std::memcpy(to, head, chunk);
-  std::memcpy(to + size - chunk, tail, chunk);
-}
-
-void moveShort(char* to, const char* from, size_t size) {
-  if (size >= 16) return moveTwoChunks<16>(to, from, size);
-  if (size >= 8) return moveTwoChunks<8>(to, from, size);
-  if (size >= 4) return moveTwoChunks<4>(to, from, size);
-  if (size >= 2) return moveTwoChunks<2>(to, from, size);
-  if (size == 1) to[0] = from[0];
-}
-
-}  // namespace
 
 HeadlessEdit::HeadlessEdit(ControlHost& host) : HeadlessControl(host), bytes_(shortText) {}
 
@@ -54,6 +32,7 @@ void HeadlessEdit::type(const Bytes& text) {
 
 void HeadlessEdit::hold(std::string_view text) {
   // The buffer holds a short text already.
+  static_assert(shortText <= shortMoveLimit);
   if (text.size() > shortText) return holdLong(text);
   moveShort(bytes_.data(), text.data(), text.size());
   size_ = text.size();

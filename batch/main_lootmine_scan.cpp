@@ -12,9 +12,9 @@
 
 namespace {
 
-// A page goes through the chain as several copies of a megabyte or more. Kept
-// in the heap, the memory of one copy serves the next instead of going back
-// to the system and being faulted in again, page by page.
+// A large page's body takes a megabyte or more, and a scan fetches page after
+// page. Kept in the heap, the memory of one page serves the next instead of
+// going back to the system and being faulted in again, page by page.
 void keepFreedMemoryForTheNextPage() {
   constexpr int largestMmapThreshold = 32 << 20;  // the most glibc accepts
   // Refused, the allocator keeps its defaults: slower, no less correct.

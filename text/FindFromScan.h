@@ -177,13 +177,17 @@ template <class Lanes, Reach reach>
   return verdict.kind == Verdict::goOn ? none : answer(query, verdict);
 }
 
-// scanBlocks made for the length class of n, chosen once a search.
+// scanBlocks made for the length class of n, chosen once a search: the
+// classes asked for in halves, so that no class waits for the questions of
+// all those before it (two questions for most, three for the shortest).
 template <class Lanes>
 [[gnu::always_inline]] inline size_t scanBlocksFor(const char* sub, size_t n, const char* begin, const char* end,
                                                    size_t start) {
-  if (n < 4) return scanBlocks<Lanes, Reach::upTo3>(sub, n, begin, end, start);
-  if (n < 8) return scanBlocks<Lanes, Reach::upTo7>(sub, n, begin, end, start);
-  if (n < 16) return scanBlocks<Lanes, Reach::upTo15>(sub, n, begin, end, start);
+  if (n < 16) {
+    if (n >= 8) return scanBlocks<Lanes, Reach::upTo15>(sub, n, begin, end, start);
+    if (n >= 4) return scanBlocks<Lanes, Reach::upTo7>(sub, n, begin, end, start);
+    return scanBlocks<Lanes, Reach::upTo3>(sub, n, begin, end, start);
+  }
   if constexpr (Lanes::width > Lanes16::width)
     if (n < Lanes::width) return scanBlocks<Lanes, Reach::belowWidth>(sub, n, begin, end, start);
   return scanBlocks<Lanes, Reach::beyond>(sub, n, begin, end, start);

@@ -116,33 +116,36 @@ struct Query {
 }
 
 // What checking the candidates of a block came to: none yet, the answer, or
-// too many mismatches, with the offset of the last.
+// too many mismatches, with the place of the last.
 struct Verdict {
   enum Kind { goOn, found, tooMany } kind;
-  size_t offset;
+  const char* place;
 };
 
-// Checks the places of bits from at in full, in order. mark is where the
-// search began plus bytesPerMismatch for each place that was no match: once
-// the places passed are too few for the mismatches (mismatchesAtFirst plus
-// one per bytesPerMismatch), the rest goes to memmem.
+// Checks the places of bits from at in full, in order. mark is the address
+// where the search began plus bytesPerMismatch for each place that was no
+// match: once the places passed are too few for the mismatches
+// (mismatchesAtFirst plus one per bytesPerMismatch), the rest goes to memmem.
+// In addresses rather than offsets: a place is then no more than at plus its
+// bit, and the offset is worked out only for the answer.
 template <class Lanes, Reach reach>
-[[gnu::always_inline]] inline Verdict checkCandidates(const Query& query, const char* at, uint32_t bits, size_t& mark) {
+[[gnu::always_inline]] inline Verdict checkCandidates(const Query& query, const char* at, uint32_t bits,
+                                                      uintptr_t& mark) {
   for (; bits != 0; bits &= bits - 1) {
     const char* place = at + __builtin_ctz(bits);
-    const size_t offset = static_cast<size_t>(place - query.begin);
-    if (sameBytesOf<Lanes, reach>(place, query.sub, query.n)) return {Verdict::found, offset};
+    if (sameBytesOf<Lanes, reach>(place, query.sub, query.n)) return {Verdict::found, place};
     mark += bytesPerMismatch;
-    if (offset + mismatchesAtFirst * bytesPerMismatch < mark) return {Verdict::tooMany, offset};
+    if (reinterpret_cast<uintptr_t>(place) + mismatchesAtFirst * bytesPerMismatch < mark)
+      return {Verdict::tooMany, place};
   }
-  return {Verdict::goOn, none};
+  return {Verdict::goOn, nullptr};
 }
 
 // The answer of a verdict that is not goOn. memmem is called last, so that
 // the scan needs none of the registers a call in its loop would keep.
 [[gnu::always_inline]] inline size_t answer(const Query& query, const Verdict& verdict) {
-  if (verdict.kind == Verdict::found) return verdict.offset;
-  return restByMemmem(query.sub, query.n, query.begin, query.begin + verdict.offset + 1, query.end);
+  if (verdict.kind == Verdict::found) return static_cast<size_t>(verdict.place - query.begin);
+  return restByMemmem(query.sub, query.n, query.begin, verdict.place + 1, query.end);
 }
 
 // Blocks of Lanes::width places, when the text from its beginning holds a
@@ -156,8 +159,8 @@ template <class Lanes, Reach reach>
   const char* const lastBlock = query.end - query.n + 1 - Lanes::width;
   const size_t lastOffset = query.n - 1;
   const typename Lanes::Vector first = Lanes::splat(query.sub[0]), last = Lanes::splat(query.sub[lastOffset]);
-  size_t mark = start;
   const char* at = query.begin + start;
+  uintptr_t mark = reinterpret_cast<uintptr_t>(at);
   for (; at <= lastBlock; at += Lanes::width) {
     // Most blocks hold no candidate: asked first without making the mask.
     const typename Lanes::Vector firsts = Lanes::load(at), lasts = Lanes::load(at + lastOffset);
@@ -174,13 +177,17 @@ template <class Lanes, Reach reach>
   return verdict.kind == Verdict::goOn ? none : answer(query, verdict);
 }
 
-// scanBlocks made for the length class of n, chosen once a search.
+// scanBlocks made for the length class of n, chosen once a search: the
+// classes asked for in halves, so that no class waits for the questions of
+// all those before it (two questions for most, three for the shortest).
 template <class Lanes>
 [[gnu::always_inline]] inline size_t scanBlocksFor(const char* sub, size_t n, const char* begin, const char* end,
                                                    size_t start) {
-  if (n < 4) return scanBlocks<Lanes, Reach::upTo3>(sub, n, begin, end, start);
-  if (n < 8) return scanBlocks<Lanes, Reach::upTo7>(sub, n, begin, end, start);
-  if (n < 16) return scanBlocks<Lanes, Reach::upTo15>(sub, n, begin, end, start);
+  if (n < 16) {
+    if (n >= 8) return scanBlocks<Lanes, Reach::upTo15>(sub, n, begin, end, start);
+    if (n >= 4) return scanBlocks<Lanes, Reach::upTo7>(sub, n, begin, end, start);
+    return scanBlocks<Lanes, Reach::upTo3>(sub, n, begin, end, start);
+  }
   if constexpr (Lanes::width > Lanes16::width)
     if (n < Lanes::width) return scanBlocks<Lanes, Reach::belowWidth>(sub, n, begin, end, start);
   return scanBlocks<Lanes, Reach::beyond>(sub, n, begin, end, start);

@@ -42,34 +42,14 @@ bool THIBlockFind::cutAllowed() const {
   return !UseCondition || readLinkInteger(dataIn.Condition) != 0;
 }
 
-void THIBlockFind::Search(TData& data, uint16_t) {
-  // A String with nothing after it, taken by an unlinked Text, for a Done
-  // nobody sees (the field finders of a row): searched where it lies, as the
-  // record keeps it anyway, and left there as the rules leave it.
-  if (!dataIn.Text.linked() && !out.Done.linked() && isLoneString(data))
-    searchInRecord(data);
-  else
-    searchByTheRules(data);
-}
-
-void THIBlockFind::searchInRecord(TData& data) {
-  deferOwnString(data, out.Done);
-  if (!fireBlocks(data.StrValue, nullptr)) fireNull(out.NotFound);
-}
-
-void THIBlockFind::searchByTheRules(TData& data) {
-  TText text = readString(data, dataIn.Text);
-  TWorkingText working(text, out.Done.linked());
-  if (!fireBlocks(text, &working)) fireNull(out.NotFound);
-  deferString(data, out.Done, working.finish());
-}
-
 // Every search looks only at bytes at or after the position it resumes from,
 // and no cut ever changes those: they are still the bytes of the text as it
 // came in. So each block is a part of the incoming text, sharing its bytes,
 // and the working text is built once, left to right, from the kept pieces and
-// the inserted texts.
-bool THIBlockFind::fireBlocks(const TText& text, TWorkingText* working) {
+// the inserted texts. Inline in both ways of searching: the field finders of
+// a row search in the record, with no working text to ask about, and would
+// pay a call a row each.
+[[gnu::always_inline]] inline bool THIBlockFind::fireBlocks(const TText& text, TWorkingText* working) {
   const std::string_view source = text.view();
   const size_t startLength = StartMarker.size();
   const size_t endLength = EndMarker.size();
@@ -92,4 +72,26 @@ bool THIBlockFind::fireBlocks(const TText& text, TWorkingText* working) {
     start = findOffset(StartMarker, source, resume);
   }
   return true;
+}
+
+void THIBlockFind::Search(TData& data, uint16_t) {
+  // A String with nothing after it, taken by an unlinked Text, for a Done
+  // nobody sees (the field finders of a row): searched where it lies, as the
+  // record keeps it anyway, and left there as the rules leave it.
+  if (!dataIn.Text.linked() && !out.Done.linked() && isLoneString(data))
+    searchInRecord(data);
+  else
+    searchByTheRules(data);
+}
+
+void THIBlockFind::searchInRecord(TData& data) {
+  deferOwnString(data, out.Done);
+  if (!fireBlocks(data.StrValue, nullptr)) fireNull(out.NotFound);
+}
+
+void THIBlockFind::searchByTheRules(TData& data) {
+  TText text = readString(data, dataIn.Text);
+  TWorkingText working(text, out.Done.linked());
+  if (!fireBlocks(text, &working)) fireNull(out.NotFound);
+  deferString(data, out.Done, working.finish());
 }

@@ -55,17 +55,18 @@ void TText::sharePartInstead(const TText& whole, size_t offset, size_t size) {
   part_ = {whole.part_.offset + offset, size};
 }
 
-void TText::replaceStretches(uint64_t starts, size_t length, std::string_view with) {
-  // A text in a buffer is held until the result is written, and letting it
-  // go is a call: apart, a text in the value is rewritten by a function
-  // with no call to make a frame for.
-  if (buffer_) {
-    if (starts != 0 && (starts & (starts - 1)) == 0)
-      return replaceStretchOfBuffer(static_cast<size_t>(std::countr_zero(starts)), length, with);
-    return replaceStretchesOfBuffer(starts, length, with);
-  }
-  rewriteStretches<false>(starts, length, with);
+namespace {
+
+// Bit by bit: a stretch or two is the rule, and std::popcount, built for
+// processors without the instruction, is a library call (260 instructions
+// more a row of a page).
+size_t countStretches(uint64_t starts) {
+  size_t count = 0;
+  for (uint64_t left = starts; left != 0; left &= left - 1) ++count;
+  return count;
 }
+
+}  // namespace
 
 void TText::replaceStretchOfBuffer(size_t at, size_t length, std::string_view with) {
   const std::string_view bytes = view();
@@ -81,63 +82,48 @@ void TText::replaceStretchOfBuffer(size_t at, size_t length, std::string_view wi
 }
 
 void TText::replaceStretchesOfBuffer(uint64_t starts, size_t length, std::string_view with) {
-  rewriteStretches<true>(starts, length, with);
-}
-
-template <bool inBuffer>
-void TText::rewriteStretches(uint64_t starts, size_t length, std::string_view with) {
   const std::string_view bytes = view();
-  // Bit by bit: a stretch or two is the rule, and std::popcount, built for
-  // processors without the instruction, is a library call (260 instructions
-  // more a row of a page).
-  size_t count = 0;
-  for (uint64_t left = starts; left != 0; left &= left - 1) ++count;
+  const size_t count = countStretches(starts);
   if (count == 0) return;
   const size_t size = bytes.size() - count * length + count * with.size();
   if (size > inlineCapacity) return replaceInBuffer(bytes, starts, length, with, size);
-  // The bytes read stay where they are until the result is written: a buffer
-  // is held meanwhile, and inline bytes are written only once read, left to
-  // right when the text shrinks or keeps its size, from the right when it
-  // grows. A replacement seen in the inline bytes is copied out first.
-  Buffer held;
-  [[maybe_unused]] char ownWith[inlineCapacity];
-  if constexpr (inBuffer) {
-    held = std::move(buffer_);
-  } else {
-    std::less<const char*> before;
-    if (!with.empty() && !before(with.data(), inline_) && before(with.data(), inline_ + inlineCapacity)) {
-      moveShort(ownWith, with.data(), with.size());
-      with = std::string_view(ownWith, with.size());
-    }
+  // The pieces are read from the buffer, held meanwhile, and written into
+  // the value, where nothing they are read from lies, left to right.
+  const Buffer held = std::move(buffer_);
+  size_t written = 0, kept = 0;
+  for (uint64_t left = starts; left != 0; left &= left - 1) {
+    const size_t at = static_cast<size_t>(std::countr_zero(left));
+    moveShort(inline_ + written, bytes.data() + kept, at - kept);
+    written += at - kept;
+    moveShort(inline_ + written, with.data(), with.size());
+    written += with.size();
+    kept = at + length;
   }
-  // Inline bytes before the first stretch are where they belong already.
-  const char* const from = bytes.data();
-  if (with.size() <= length) {
-    size_t written = 0, kept = 0;
-    for (uint64_t left = starts; left != 0; left &= left - 1) {
-      const size_t at = static_cast<size_t>(std::countr_zero(left));
-      if (inBuffer || kept != 0) moveShort(inline_ + written, from + kept, at - kept);
-      written += at - kept;
-      moveShort(inline_ + written, with.data(), with.size());
-      written += with.size();
-      kept = at + length;
-    }
-    moveShort(inline_ + written, from + kept, bytes.size() - kept);
-  } else {
-    size_t end = size, unread = bytes.size();
-    for (uint64_t left = starts; left != 0;) {
-      const size_t at = static_cast<size_t>(63 - std::countl_zero(left));
-      const size_t tail = unread - (at + length);
-      end -= tail;
-      moveShort(inline_ + end, from + at + length, tail);
-      end -= with.size();
-      moveShort(inline_ + end, with.data(), with.size());
-      unread = at;
-      left &= ~(uint64_t{1} << at);
-    }
-    if (inBuffer) moveShort(inline_, from, unread);
-  }
+  moveShort(inline_ + written, bytes.data() + kept, bytes.size() - kept);
   inlineSize_ = static_cast<uint8_t>(size);
+}
+
+void TText::replaceStretchesInValue(uint64_t starts, size_t length, std::string_view with) {
+  const size_t count = countStretches(starts);
+  const size_t size = inlineSize_ - count * length + count * with.size();
+  if (size > inlineCapacity) return replaceInBuffer(view(), starts, length, with, size);
+  if (inValue(with)) return replaceStretchesByOwnBytes(starts, length, with);
+  // Each stretch where it lies, from the right: the ones still to be
+  // replaced keep their offsets, and the text stays inside the value on the
+  // way, as it only grows or only shrinks.
+  for (uint64_t left = starts; left != 0;) {
+    const auto at = static_cast<unsigned>(63 ^ __builtin_clzll(left));  // the highest bit, in one instruction
+    putStretch(at, length, with);
+    left ^= uint64_t{1} << at;
+  }
+}
+
+void TText::replaceStretchesByOwnBytes(uint64_t starts, size_t length, std::string_view with) {
+  // Copied out first: the stretches put before it is read again could move
+  // its bytes.
+  char copy[inlineStorage];
+  moveShort(copy, with.data(), with.size());
+  replaceStretchesInValue(starts, length, std::string_view(copy, with.size()));
 }
 
 void TText::replaceInBuffer(std::string_view bytes, uint64_t starts, size_t length, std::string_view with,

@@ -14,6 +14,7 @@
 // which are atomic; a text itself belongs to one thread at a time.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -110,21 +111,22 @@ class TText {
   // stretches do not overlap, and with may view into this text. A result
   // short enough is written where this text lies, not built in another value
   // and moved here: the loads that move a value just built stall, as the
-  // processor cannot forward them its many small stores.
-  void replaceStretches(uint64_t starts, size_t length, std::string_view with);
+  // processor cannot forward them its many small stores. Inline: a caller
+  // that knows where its text lies goes straight to the rewrite for it.
+  void replaceStretches(uint64_t starts, size_t length, std::string_view with) {
+    if (!buffer_) return replaceStretchesInValue(starts, length, with);
+    if (starts != 0 && (starts & (starts - 1)) == 0)
+      return replaceStretchOfBuffer(static_cast<size_t>(std::countr_zero(starts)), length, with);
+    replaceStretchesOfBuffer(starts, length, with);
+  }
   // replaceStretches for the one stretch at offset at: inline, as a cell
-  // rewritten where it lies is the rule in the chain. The bytes behind the
-  // stretch move once, then the replacement is written; one that views into
-  // the value could be overwritten by the move, and takes the long way.
+  // rewritten where it lies is the rule in the chain. A replacement that
+  // views into the value could be overwritten by the move, and takes the
+  // long way.
   void replaceStretch(size_t at, size_t length, std::string_view with) {
-    std::less<const char*> before;
     const size_t size = inlineSize_ - length + with.size();
-    const bool own = !before(with.data(), inline_) && before(with.data(), inline_ + inlineStorage);
-    if (buffer_ || size > inlineCapacity || own) return replaceStretches(uint64_t{1} << at, length, with);
-    char* const place = inline_ + at;
-    if (with.size() != length) moveShort(place + with.size(), place + length, inlineSize_ - at - length);
-    moveShort(place, with.data(), with.size());
-    inlineSize_ = static_cast<uint8_t>(size);
+    if (buffer_ || size > inlineCapacity || inValue(with)) return replaceStretches(uint64_t{1} << at, length, with);
+    putStretch(at, length, with);
   }
   // Whether the bytes lie in the value itself (see inlineStorage).
   bool isInline() const { return !buffer_; }
@@ -149,6 +151,21 @@ class TText {
     moveShort(inline_, bytes.data(), bytes.size());
   }
   void putInBuffer(std::string_view bytes);
+  // Whether bytes begin in the value's own storage.
+  bool inValue(std::string_view bytes) const {
+    std::less<const char*> before;
+    return !before(bytes.data(), inline_) && before(bytes.data(), inline_ + inlineStorage);
+  }
+  // Puts with in the place of the stretch of length bytes at offset at of a
+  // text in the value, with the result still fitting there: the bytes behind
+  // the stretch move once, then the replacement, which does not view into
+  // the value, is written.
+  void putStretch(size_t at, size_t length, std::string_view with) {
+    char* const place = inline_ + at;
+    if (with.size() != length) moveShort(place + with.size(), place + length, inlineSize_ - at - length);
+    moveShort(place, with.data(), with.size());
+    inlineSize_ = static_cast<uint8_t>(inlineSize_ - length + with.size());
+  }
   // Out of line: most values cleared hold none, and their callers need not
   // carry the release path.
   [[gnu::noinline]] void releaseBuffer();
@@ -162,10 +179,13 @@ class TText {
   void replaceInBuffer(std::string_view bytes, uint64_t starts, size_t length, std::string_view with, size_t size);
   // replaceStretch for a text in a buffer: a cell still in its page.
   void replaceStretchOfBuffer(size_t at, size_t length, std::string_view with);
-  // replaceStretches for a text in a buffer, and the rewrite both make.
+  // replaceStretches for a text in a buffer.
   [[gnu::noinline]] void replaceStretchesOfBuffer(uint64_t starts, size_t length, std::string_view with);
-  template <bool inBuffer>
-  void rewriteStretches(uint64_t starts, size_t length, std::string_view with);
+  // replaceStretches for a text in the value.
+  void replaceStretchesInValue(uint64_t starts, size_t length, std::string_view with);
+  // The same for a replacement that views into the value. Out of line: its
+  // copy would cost the rewrite a frame.
+  [[gnu::noinline]] void replaceStretchesByOwnBytes(uint64_t starts, size_t length, std::string_view with);
 
   // The bytes viewed in the buffer; a size of npos runs to its end.
   struct Part {

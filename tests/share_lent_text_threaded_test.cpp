@@ -135,6 +135,24 @@ TEST_F(LentText, AReplacerTakesEachLentTextAsItStoodWhenItWasRead) {
   EXPECT_EQ(result.text, "<changed>");
 }
 
+// With a pattern of its own, a replacer takes the lent replacement where the
+// field keeps it, over its own Replacement.
+TEST_F(LentText, AReplacerWithItsOwnPatternTakesTheLentReplacement) {
+  LiveRuntime live;
+  struct Result {
+    std::string text;
+    void Take(TData& data, uint16_t) { text = data.StrValue.str(); }
+  } result;
+  THIReplace replacer;
+  replacer.out.Result = linkTo<&Result::Take>(result);
+  replacer.Pattern = "-";
+  replacer.Replacement = "never";
+  replacer.dataIn.Replacement = text;
+  TData row = dtString("-a-");
+  callEvent(linkTo<&THIReplace::Replace>(replacer), row);
+  EXPECT_EQ(result.text, "heldaheld");
+}
+
 TEST_F(LentText, ReadsFollowTheStringRuleForEveryKindOfInput) {
   LiveRuntime live;
   Source breaks{dtBreak()};

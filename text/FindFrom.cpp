@@ -54,10 +54,10 @@ size_t FindFrom(std::string_view sub, std::string_view s, size_t from) {
 }
 
 uint64_t occurrencesInShortText(std::string_view sub, std::string_view s) {
-  if (sub.empty() || s.size() < sub.size()) return 0;
 #if defined(__x86_64__)
-  return occurrencesAmong(candidatesInShort(sub, s, 0), sub, s);
+  return occurrencesInShort(sub, s);
 #else
+  if (sub.empty() || s.size() < sub.size()) return 0;
   uint64_t found = 0;
   for (size_t i = 0; i + sub.size() <= s.size(); ++i)
     if (memcmp(s.data() + i, sub.data(), sub.size()) == 0) found |= uint64_t{1} << i;

@@ -322,6 +322,13 @@ template <class Lanes>
   return candidates;
 }
 
+// Every occurrence of sub in a short text, as occurrencesInShortText gives
+// them (see FindFrom.h).
+[[gnu::always_inline]] inline uint64_t occurrencesInShort(std::string_view sub, std::string_view s) {
+  if (sub.empty() || s.size() < sub.size()) return 0;
+  return occurrencesAmong(candidatesInShort(sub, s, 0), sub, s);
+}
+
 // findOffset in a short text: the candidates checked in order.
 [[gnu::always_inline]] inline size_t searchShortText(std::string_view sub, std::string_view s, size_t start) {
   for (uint64_t bits = candidatesInShort(sub, s, start); bits != 0; bits &= bits - 1) {

@@ -27,10 +27,20 @@ uint64_t apart(uint64_t hits, size_t length) {
   return taken;
 }
 
+// Every occurrence of sub in a short text, found in one look: with no call
+// where the search is at hand.
+uint64_t occurrencesInBuffer(std::string_view sub, std::string_view s) {
+#if defined(__x86_64__)
+  return occurrencesInShort(sub, s);
+#else
+  return occurrencesInShortText(sub, s);
+#endif
+}
+
 // A cell, the text a replacer of the chain mostly gets: every occurrence is
 // found in one look, and the cell is rewritten where it lies.
 void replaceInShort(TText& s, std::string_view source, std::string_view sub, std::string_view replacement) {
-  const uint64_t hits = occurrencesInShortText(sub, source);
+  const uint64_t hits = occurrencesInBuffer(sub, source);
   if (hits == 0) return;  // most cells hold nothing to replace
   s.replaceStretches(apart(hits, sub.size()), sub.size(), replacement);
 }

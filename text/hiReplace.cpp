@@ -67,8 +67,17 @@ void THIReplace::replaceInRecord(TData& data) {
   replaceWithLinked(data.StrValue);
 }
 
-// Out of line: its texts would cost every call of the path above a frame.
+// A replacer of the chain with a linked input has a pattern of its own and
+// its replacement from a field, which lends it: neither needs a text of this
+// call to be read into, and the rewrite ends the call.
 [[gnu::noinline]] void THIReplace::replaceWithLinked(TText& text) {
+  if (!dataIn.Pattern.linked())
+    if (const TText* lent = lentText(dataIn.Replacement)) return ReplaceAll(text, Pattern, lent->view());
+  replaceWithReads(text);
+}
+
+// Out of line: its texts would cost the path above a frame.
+[[gnu::noinline]] void THIReplace::replaceWithReads(TText& text) {
   TText patternRead, replacementRead;
   const std::string_view pattern = readAfterText(dataIn.Pattern, Pattern, patternRead);
   const std::string_view replacement = readLastAfterText(dataIn.Replacement, Replacement, replacementRead);

@@ -29,5 +29,6 @@ class THIReplace {
  private:
   void replaceInRecord(TData& data);
   void replaceWithLinked(TText& text);
+  void replaceWithReads(TText& text);
   void replaceByTheRules(TData& data);
 };

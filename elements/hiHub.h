@@ -9,7 +9,8 @@ class THIHub {
  public:
   std::vector<TLink> Out;
 
-  // Sets the number of outputs; done once, before they are linked.
+  // Sets the number of outputs; done once, before they are linked, and never
+  // while the hub fires.
   void setOutCount(int count);
 
   // Fires Out1 ... OutN (direct), each with the incoming value as it came;
@@ -19,6 +20,6 @@ class THIHub {
   void Fire(TData& data, uint16_t index);
 
  private:
-  // The number of outputs up to the last linked one.
-  size_t linkedCount() const;
+  // The last linked output, or null when none is.
+  const TLink* lastLinked() const;
 };

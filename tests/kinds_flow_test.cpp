@@ -55,6 +55,25 @@ TEST_F(FlowTest, HubWaitsForADeferredChainBeforeTheNextOutput) {
   EXPECT_EQ(log.order, (Order{"first", "second"}));
 }
 
+// The last linked output is handed the incoming record itself: its deferred
+// chain runs once, on that record, and the call that fired the hub ends
+// with it; outputs around it that are unlinked change nothing.
+TEST_F(FlowTest, HubsLastLinkedOutputRunsItsDeferredChainOnce) {
+  THIHub hub;
+  hub.setOutCount(4);
+  THIMemory memory;
+  memory.out.Stored = second.link();
+  hub.Out[1] = first.link();
+  hub.Out[2] = linkTo<&THIMemory::Store>(memory);
+  Caller<&THIHub::Fire, THIHub> caller{hub, log};
+
+  caller.fire(dtString("row"));
+
+  EXPECT_EQ(log.order, (Order{"first", "second", "returned"}));
+  EXPECT_EQ(log.values[0].StrValue, "row");
+  EXPECT_EQ(log.values[1].StrValue, "row");
+}
+
 TEST_F(FlowTest, HubWithoutOutputsOrANegativeCountFiresNothing) {
   THIHub hub;
   hub.setOutCount(-4);

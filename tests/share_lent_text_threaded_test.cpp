@@ -31,16 +31,26 @@ struct Rewriter {
   }
 };
 
+// What a replacer fired last.
+struct ResultText {
+  std::string text;
+  void Take(TData& data, uint16_t) { text = data.StrValue.str(); }
+};
+
 class LentText : public testing::Test {
  protected:
   HeadlessPlatform layer{HeadlessPlatform::Clock::Manual};
   THIMainForm mainForm{layer};
   THIEdit field{layer, mainForm};
   TLink text = linkTo<&THIEdit::Text>(field);
+  THIReplace replacer;
+  TLink replace = linkTo<&THIReplace::Replace>(replacer);
+  ResultText result;
 
   void SetUp() override {
     field.InitialText = "held";
     field.setUp();
+    replacer.out.Result = linkTo<&ResultText::Take>(result);
   }
 };
 
@@ -114,14 +124,6 @@ TEST_F(LentText, AReadKeepsALentTextAsItStoodWhenALaterPullChangesIt) {
 TEST_F(LentText, AReplacerTakesEachLentTextAsItStoodWhenItWasRead) {
   LiveRuntime live;
   Rewriter rewriter{field};
-  struct Result {
-    std::string text;
-    void Take(TData& data, uint16_t) { text = data.StrValue.str(); }
-  } result;
-  THIReplace replacer;
-  replacer.out.Result = linkTo<&Result::Take>(result);
-  TLink replace = linkTo<&THIReplace::Replace>(replacer);
-
   replacer.dataIn.Pattern = text;
   replacer.dataIn.Replacement = linkTo<&Rewriter::Value>(rewriter);
   TData row = dtString("<held>");
@@ -139,17 +141,11 @@ TEST_F(LentText, AReplacerTakesEachLentTextAsItStoodWhenItWasRead) {
 // field keeps it, over its own Replacement.
 TEST_F(LentText, AReplacerWithItsOwnPatternTakesTheLentReplacement) {
   LiveRuntime live;
-  struct Result {
-    std::string text;
-    void Take(TData& data, uint16_t) { text = data.StrValue.str(); }
-  } result;
-  THIReplace replacer;
-  replacer.out.Result = linkTo<&Result::Take>(result);
   replacer.Pattern = "-";
   replacer.Replacement = "never";
   replacer.dataIn.Replacement = text;
   TData row = dtString("-a-");
-  callEvent(linkTo<&THIReplace::Replace>(replacer), row);
+  callEvent(replace, row);
   EXPECT_EQ(result.text, "heldaheld");
 }
 

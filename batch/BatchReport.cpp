@@ -42,7 +42,7 @@ std::string failedLinkJson(const BatchHarvest& harvest, size_t link) {
 platform::LineBlock outputLines(const std::string& header, const platform::LineBlock& rows, BatchFormat format) {
   platform::LineBlock lines;
   if (format == BatchFormat::Sql && rows.empty()) return lines;
-  lines.reserve(rows.size() + 1, header.size() + rows.byteCount());
+  lines.reserve(rows.size() + 1, header.size());
   lines.add(header);
   lines.append(rows);
   if (format == BatchFormat::Sql && rows.back().ends_with(",")) lines.replaceLastByte(';');

@@ -1,9 +1,13 @@
 // The block that carries a page's rows from the list to the output: every
 // line comes back with its exact bytes, also empty ones and zero bytes, and
 // a block joined behind another keeps its lines apart from the ones before.
+// Blocks that share their bytes never see each other's changes, and outlive
+// the block they were taken from.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,4 +77,68 @@ TEST(LineBlock, ClearedBlockTakesNewLines) {
   EXPECT_EQ(block.byteCount(), 0u);
   block.add("new");
   EXPECT_EQ(linesOf(block), std::vector<std::string>{"new"});
+}
+
+TEST(LineBlock, LinesFromAPlaceOnAreThoseLines) {
+  for (const auto& lines : lineSets) {
+    const LineBlock block(lines);
+    for (size_t first = 0; first <= lines.size() + 1; ++first) {
+      const std::vector<std::string> expected(
+          lines.begin() + static_cast<std::ptrdiff_t>(std::min(first, lines.size())), lines.end());
+      LineBlock tail = block.from(first);
+      EXPECT_EQ(linesOf(tail), expected);
+      EXPECT_EQ(tail.byteCount(), LineBlock(expected).byteCount());
+    }
+  }
+}
+
+// The list goes on adding into the room after its last line while the page's
+// block is read; a copy that wrote there too would overwrite those lines.
+TEST(LineBlock, BlocksSharingBytesAddLinesOfTheirOwn) {
+  LineBlock list(std::vector<std::string>{"header"});
+  list.add("(1, 2, 3,  4, 5),");
+  LineBlock page = list.from(1);
+  LineBlock copy = list;
+  list.add("(6, 7, 8,  9, 10),");
+  page.add("page");
+  copy.add("copy");
+  EXPECT_EQ(linesOf(list), (std::vector<std::string>{"header", "(1, 2, 3,  4, 5),", "(6, 7, 8,  9, 10),"}));
+  EXPECT_EQ(linesOf(page), (std::vector<std::string>{"(1, 2, 3,  4, 5),", "page"}));
+  EXPECT_EQ(linesOf(copy), (std::vector<std::string>{"header", "(1, 2, 3,  4, 5),", "copy"}));
+}
+
+TEST(LineBlock, ReplacingTheLastByteLeavesTheSharedLineAsItWas) {
+  LineBlock list(std::vector<std::string>{"header", "(1, 2, 3,  4, 5),"});
+  LineBlock output(std::vector<std::string>{"INSERT"});
+  output.append(list.from(1));
+  output.replaceLastByte(';');
+  output.add("after");
+  EXPECT_EQ(linesOf(output), (std::vector<std::string>{"INSERT", "(1, 2, 3,  4, 5);", "after"}));
+  EXPECT_EQ(linesOf(list), (std::vector<std::string>{"header", "(1, 2, 3,  4, 5),"}));
+}
+
+// Under the address sanitizer, a line left viewing freed bytes fails here.
+TEST(LineBlock, SharedLinesOutliveTheBlockTheyCameFrom) {
+  LineBlock kept;
+  LineBlock joined(std::vector<std::string>{"first"});
+  LineBlock joinedTail;
+  {
+    auto list = std::make_unique<LineBlock>();
+    for (int i = 0; i < 3000; ++i) list->add("(" + std::to_string(i) + ", 2, 3,  4, 5),");
+    kept = list->from(2990);
+    auto page = std::make_unique<LineBlock>(list->from(2999));
+    list->clear();
+    list->add("reused room");
+    joined.append(*page);
+    page.reset();
+    // Added behind lines it shares, a line must not go back into room the
+    // block had before: the lines from a place on would leave its piece out.
+    joined.add("added");
+    joinedTail = joined.from(1);
+    joined.clear();
+  }
+  ASSERT_EQ(kept.size(), 10u);
+  EXPECT_EQ(kept[0], "(2990, 2, 3,  4, 5),");
+  EXPECT_EQ(kept.back(), "(2999, 2, 3,  4, 5),");
+  EXPECT_EQ(linesOf(joinedTail), (std::vector<std::string>{"(2999, 2, 3,  4, 5),", "added"}));
 }

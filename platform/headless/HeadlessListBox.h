@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "platform/LineBlock.h"
 #include "platform/headless/HeadlessControl.h"
-#include "platform/headless/LineStore.h"
 
 namespace platform {
 
@@ -24,7 +24,7 @@ class HeadlessListBox final : public HeadlessControl<ListBox> {
   void select(int index);
 
  private:
-  LineStore lines_;
+  LineBlock lines_;
   int selected_ = -1;
 };
 

@@ -97,8 +97,10 @@ size_t LineBlock::byteCount() const {
 }
 
 size_t LineBlock::pieceHolding(const char* bytes) const {
-  // A reader mostly asks for the latest lines, which lie in the last pieces.
-  for (size_t i = pieces_.size(); i-- > 0;) {
+  // The first piece that holds them: a block joined twice behind another
+  // has its pieces there twice, and a line after the first of them may lie
+  // in any piece that follows.
+  for (size_t i = 0; i < pieces_.size(); ++i) {
     const char* begin = pieces_[i].bytes.get();
     if (std::less_equal<const char*>()(begin, bytes) && std::less<const char*>()(bytes, begin + pieces_[i].size))
       return i;

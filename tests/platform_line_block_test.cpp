@@ -142,3 +142,18 @@ TEST(LineBlock, SharedLinesOutliveTheBlockTheyCameFrom) {
   EXPECT_EQ(kept.back(), "(2999, 2, 3,  4, 5),");
   EXPECT_EQ(linesOf(joinedTail), (std::vector<std::string>{"(2999, 2, 3,  4, 5),", "added"}));
 }
+
+// A block joined twice shares its piece twice, with a piece of the joining
+// block's own between: the lines from the first join on need all three.
+TEST(LineBlock, LinesAfterABlockJoinedTwiceOutliveTheirBlocks) {
+  LineBlock tail;
+  {
+    LineBlock page(std::vector<std::string>{"page"});
+    LineBlock joined(std::vector<std::string>{"first"});
+    joined.append(page);
+    joined.add("between");
+    joined.append(page);
+    tail = joined.from(1);
+  }
+  EXPECT_EQ(linesOf(tail), (std::vector<std::string>{"page", "between", "page"}));
+}

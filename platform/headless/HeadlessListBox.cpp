@@ -3,9 +3,7 @@
 namespace platform {
 
 void HeadlessListBox::setLines(const std::vector<Bytes>& lines) {
-  LineBlock block;
-  for (const Bytes& line : lines) block.add(line);
-  lines_ = std::move(block);
+  lines_ = LineBlock(lines);
   selected_ = -1;
 }
 

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "batch/BatchScan.h"
 #include "batch/BatchSignals.h"
+#include "platform/SanitizerBuild.h"
 
 namespace {
 
@@ -22,6 +24,21 @@ void keepFreedMemoryForTheNextPage() {
   (void)mallopt(M_TRIM_THRESHOLD, 2 * largestMmapThreshold);
 }
 
+// Ends the process once the scan is over: its outputs are closed and all it
+// made is gone by then. What exit() would still run are the libraries' exit
+// handlers (OpenSSL's above all), which give back memory the system takes
+// back anyway and cost a large page's scan half a millisecond. The sanitizer
+// builds end the usual way: their leak check, and the exit status they give
+// for what they found, come at exit.
+[[noreturn]] void endProcess(int status) {
+#if defined(LOOTMINE_ADDRESS_SANITIZER) || defined(LOOTMINE_THREAD_SANITIZER)
+  std::exit(status);
+#else
+  std::fflush(nullptr);
+  ::_exit(status);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,5 +48,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  return runLootmineScan(arguments, STDOUT_FILENO, STDERR_FILENO, stopSignal);
+  endProcess(runLootmineScan(arguments, STDOUT_FILENO, STDERR_FILENO, stopSignal));
 }

@@ -1,13 +1,14 @@
 #include "download/BlockMemoryStream.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
+
+#include "platform/PresentMemory.h"
 
 namespace {
 
@@ -22,16 +23,6 @@ void forEachPiece(size_t from, size_t count, Piece piece) {
     piece(at / TBlockMemoryStream::blockSize, inBlock, length, done);
     done += length;
   }
-}
-
-// Makes the pages of [bytes, bytes + count) present in one call: a page is
-// written a kilobyte at a time, and a fault for each of its pages cost as
-// long as the reading. Only a hint; pages left out still fault on first use.
-void prefault(char* bytes, size_t count) {
-  const auto pageSize = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(bytes) + pageSize - 1) & ~(pageSize - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(bytes) + count) & ~(pageSize - 1);
-  if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 }
 
 }  // namespace
@@ -99,7 +90,7 @@ void TBlockMemoryStream::expect(size_t total) {
   try {
     auto whole = std::make_shared<std::string>();
     whole->reserve(total);
-    prefault(whole->data(), total);
+    platform::makePresent(whole->data(), total);
     joined_.emplace(std::move(whole));
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {

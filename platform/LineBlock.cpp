@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/PresentMemory.h"
+
 namespace platform {
 
 namespace {
@@ -11,6 +13,9 @@ namespace {
 // small, and a long list wastes at most the tail of its last piece.
 constexpr size_t smallestPiece = 256;
 constexpr size_t largestPiece = 64 * 1024;
+// From this size on a piece is made present at once: a page's rows fill
+// piece after piece of this size, a line at a time.
+constexpr size_t presentPiece = 16 * 1024;
 
 }  // namespace
 
@@ -57,6 +62,7 @@ void LineBlock::makeRoom(size_t size) {
   pieces_.push_back({std::make_shared_for_overwrite<char[]>(pieceSize), pieceSize});
   free_ = pieces_.back().bytes.get();
   room_ = pieceSize;
+  if (pieceSize >= presentPiece) makePresent(free_, pieceSize);
 }
 
 void LineBlock::addWithRoom(std::string_view line) {

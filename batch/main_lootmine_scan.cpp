@@ -41,6 +41,13 @@ void keepFreedMemoryForTheNextPage() {
 
 }  // namespace
 
+// GnuTLS comes into this process only behind libcurl's LDAP and RTMP support,
+// whose libraries call gnutls_global_init() themselves before they use it.
+// The initialisation GnuTLS makes of itself when it is loaded, a third of a
+// millisecond or more of every run, is skipped through this hook, which it
+// looks up in the program as it loads; the link exports it for that.
+extern "C" int _gnutls_global_init_skip() { return 1; }
+
 int main(int argc, char** argv) {
   keepFreedMemoryForTheNextPage();
   if (!installStopSignals()) {

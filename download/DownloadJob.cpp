@@ -181,6 +181,11 @@ bool DownloadJob::onUi(const std::function<void()>& routine) {
   bool served = ui_->synchronise([&] {
     tellWaitingProgress();
     if (!cancelled_) routine();
+    // Served: the worker needs this thread no more, so it may be joined
+    // before it has even woken. A download started next then finds the
+    // worker's thread and memory free, not still held for a moment.
+    std::lock_guard lock(mutex_);
+    waitingOnUi_ = false;
   });
   {
     std::lock_guard lock(mutex_);

@@ -82,8 +82,9 @@ class DownloadJob : public std::enable_shared_from_this<DownloadJob> {
   // The download procedure, from the Internet handle to Finished.
   void run();
   // User-interface thread: no output of this job fires any more and its
-  // transfer is aborted. Answers whether the job's thread is waiting on the
-  // user-interface thread right now (it cannot be joined from there then).
+  // transfer is aborted. Answers whether the job's thread is waiting for a
+  // routine of its own that has not run to its end yet (it cannot be joined
+  // from there then).
   bool cancel();
 
  private:

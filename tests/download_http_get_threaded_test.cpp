@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <future>
 
+#include "download/DownloadJob.h"
 #include "download/hiHTTP_Get.h"
 #include "internet/CurlInternet.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -149,6 +150,36 @@ TEST_F(HttpGetThreadedTest, ALoopEndedBetweenReadsStopsTheReads) {
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "read 1025 -> 9"), 0);
   EXPECT_EQ(recorder.events, Lines{"Progress 5"});
   downloader.reset();
+}
+
+// A side that answers every read with the one address and tells when the
+// download has finished.
+class FinishingSide final : public DownloadSide {
+ public:
+  std::string readProxy() override { return {}; }
+  DownloadAddress readAddress() override { return {"http://db.example/npc", 0, 0}; }
+  ProxyCredentials readProxyCredentials() override { return {}; }
+  std::string readFileName() override { return {}; }
+  void fireProgress(int32_t) override {}
+  void fireDownloaded(platform::TStream*) override {}
+  void fireFinished(const DownloadResult&) override { finished = true; }
+
+  bool finished = false;
+};
+
+// Once its last output has run, a job waits on the user-interface thread no
+// more, even before its worker has woken to end: a download started right
+// after joins that worker, so that its thread and memory are free before the
+// new worker asks for its own, instead of being kept aside a little longer.
+TEST_F(HttpGetThreadedTest, AJobWhoseLastOutputHasRunWaitsOnNobody) {
+  FakeInternet internet;
+  internet.answers = {{200, {"page"}}};
+  FinishingSide side;
+  auto job = std::make_shared<DownloadJob>(side, internet, &ui, 1 << 20);
+  std::thread worker([job] { job->run(); });
+  ASSERT_TRUE(ui.waitUntil([&] { return side.finished; }, 20s));
+  EXPECT_FALSE(job->cancel());
+  worker.join();
 }
 
 // The worker stands in synchronise with Downloaded, waiting for the

@@ -102,6 +102,13 @@ size_t LineBlock::byteCount() const {
   return bytes;
 }
 
+std::vector<std::string> LineBlock::strings() const {
+  std::vector<std::string> copies;
+  copies.reserve(size());
+  for (std::string_view line : lines_) copies.emplace_back(line);
+  return copies;
+}
+
 size_t LineBlock::pieceHolding(const char* bytes) const {
   // The first piece that holds them: a block joined twice behind another
   // has its pieces there twice, and a line after the first of them may lie

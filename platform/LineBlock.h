@@ -53,6 +53,8 @@ class LineBlock {
   Iterator end() const { return Iterator(*this, size()); }
   // The number of bytes of all the lines together.
   size_t byteCount() const;
+  // The lines as strings of their own.
+  std::vector<std::string> strings() const;
 
   // Room for lines more lines, and for bytes more bytes of lines added.
   void reserve(size_t lines, size_t bytes);

@@ -131,17 +131,15 @@ class ListBox : public Control {
  public:
   virtual void setLines(const std::vector<Bytes>& lines) = 0;
   // Appends one last line, without selecting it or scrolling to it. The
-  // layer copies the bytes once, into wherever it keeps its lines.
+  // layer copies the bytes once, into the block it keeps its lines in.
   virtual void addLine(std::string_view line) = 0;
-  virtual std::vector<Bytes> lines() const = 0;
-  // The lines from index first on, for a reader that has the ones before.
-  virtual LineBlock linesFrom(int first) const {
-    const std::vector<Bytes> all = lines();
-    LineBlock block;
-    for (size_t i = first > 0 ? static_cast<size_t>(first) : 0; i < all.size(); ++i) block.add(all[i]);
-    return block;
-  }
-  virtual int count() const = 0;
+  // Every line, where the layer keeps them.
+  virtual const LineBlock& lineBlock() const = 0;
+  std::vector<Bytes> lines() const { return lineBlock().strings(); }
+  // The lines from index first on, for a reader that has the ones before:
+  // they share the list's bytes.
+  LineBlock linesFrom(int first) const { return lineBlock().from(first > 0 ? static_cast<size_t>(first) : 0); }
+  int count() const { return static_cast<int>(lineBlock().size()); }
   virtual int selectedIndex() const = 0;  // -1: none
 };
 

@@ -14,9 +14,7 @@ class HeadlessListBox final : public HeadlessControl<ListBox> {
   // New lines clear the selection.
   void setLines(const std::vector<Bytes>& lines) override;
   void addLine(std::string_view line) override { lines_.add(line); }
-  std::vector<Bytes> lines() const override;
-  LineBlock linesFrom(int first) const override;
-  int count() const override { return static_cast<int>(lines_.size()); }
+  const LineBlock& lineBlock() const override { return lines_; }
   int selectedIndex() const override { return selected_; }
 
   // ---- The user's side

@@ -27,16 +27,16 @@ class Changing {
 
 }  // namespace
 
-void QtLineModel::setLines(std::vector<Bytes> lines) {
+void QtLineModel::setLines(const std::vector<Bytes>& lines) {
   Changing changing(changing_);
   beginResetModel();
-  lines_ = std::move(lines);
+  lines_ = LineBlock(lines);
   announced_ = lines_.size();
   endResetModel();
 }
 
 void QtLineModel::addLine(std::string_view line) {
-  lines_.emplace_back(line);
+  lines_.add(line);
   if (announcementPosted_) return;
   announcementPosted_ = true;
   QCoreApplication::postEvent(this, new QEvent(announceEvent));

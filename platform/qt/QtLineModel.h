@@ -4,13 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/LineBlock.h"
 #include "platform/Platform.h"
 
 namespace platform {
 
 // The lines of a list box as the bytes they were given, turned into text only
 // when the view asks for one it shows: a list of many thousand lines costs
-// the bytes and no text object per line.
+// the bytes, in a line block, and no text object or string per line.
 //
 // A page brings thousands of lines at once, and a view told of each one
 // alone would lay itself out for each. Lines appended one after another are
@@ -21,11 +22,11 @@ class QtLineModel final : public QAbstractListModel {
  public:
   using QAbstractListModel::QAbstractListModel;
 
-  void setLines(std::vector<Bytes> lines);
-  // Keeps a string of the line's bytes: the one copy it costs.
+  void setLines(const std::vector<Bytes>& lines);
+  // Keeps the line's bytes in the block: the one copy it costs.
   void addLine(std::string_view line);
   // Every line, announced or not.
-  const std::vector<Bytes>& lines() const { return lines_; }
+  const LineBlock& lines() const { return lines_; }
   // Tells the views of the lines appended since they last heard.
   void announce() const;
 
@@ -36,7 +37,7 @@ class QtLineModel final : public QAbstractListModel {
   bool event(QEvent* event) override;
 
  private:
-  std::vector<Bytes> lines_;
+  LineBlock lines_;
   // The rows the views know of: the first lines.
   mutable size_t announced_ = 0;
   // Inside an announcement or a reset: rowCount then reports without

@@ -14,8 +14,7 @@ class QtListBox final : public QtWidgetControl<ListBox> {
 
   void setLines(const std::vector<Bytes>& lines) override;
   void addLine(std::string_view line) override;
-  std::vector<Bytes> lines() const override { return model_->lines(); }
-  int count() const override { return static_cast<int>(model_->lines().size()); }
+  const LineBlock& lineBlock() const override { return model_->lines(); }
   int selectedIndex() const override;
 
  protected:

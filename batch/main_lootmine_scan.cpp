@@ -27,9 +27,9 @@ void keepFreedMemoryForTheNextPage() {
 // Ends the process once the scan is over: its outputs are closed and all it
 // made is gone by then. What exit() would still run are the libraries' exit
 // handlers (OpenSSL's above all), which give back memory the system takes
-// back anyway and cost a large page's scan half a millisecond. The sanitizer
-// builds end the usual way: their leak check, and the exit status they give
-// for what they found, come at exit.
+// back anyway and cost a large page's scan about a third of a millisecond.
+// The sanitizer builds end the usual way: their leak check, and the exit
+// status they give for what they found, come at exit.
 [[noreturn]] void endProcess(int status) {
 #if defined(LOOTMINE_ADDRESS_SANITIZER) || defined(LOOTMINE_THREAD_SANITIZER)
   std::exit(status);

@@ -14,7 +14,7 @@ namespace {
 constexpr size_t smallestPiece = 256;
 constexpr size_t largestPiece = 64 * 1024;
 // From this size on a piece is made present at once: a page's rows fill
-// piece after piece of this size, a line at a time.
+// such pieces one after another, a line at a time.
 constexpr size_t presentPiece = 16 * 1024;
 
 }  // namespace
